@@ -1,0 +1,65 @@
+#include "app/Startup.h"
+
+#include "app/History.h"
+#include "app/mainModule.h"
+#include "main/frmMain.h"
+#include "page/frmPage.h"
+#include "platform/AppPaths.h"
+#include "platform/Application.h"
+#include "platform/Registry.h"
+
+#include <QMdiSubWindow>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+const QString Title = QStringLiteral("Kelvro");
+
+QByteArray readMyFavorite()
+{
+    Registry registry;
+    registry.OpenKey(QStringLiteral("Software\\Kelvro"), true);
+    return registry.ReadString(QStringLiteral("myFavorite"));
+}
+
+// Everything before the message loop. Nothing here is caught: any error
+// ends the start.
+std::unique_ptr<TfrmMain> startUp(Application &app)
+{
+    ClearPageSlots();
+    History = loadHistoryFile(historyFilePath());
+    MyFavorite = readMyFavorite();
+    app.setTitle(Title);
+    auto mainWindow = std::make_unique<TfrmMain>();
+    frmMain = mainWindow.get();
+    mainWindow->show();
+    FoundFiles.clear();
+    OpenPage(QByteArray());
+    Pages[0]->frameWindow()->showMaximized();
+    return mainWindow;
+}
+
+} // namespace
+
+int runKelvro(Application &app)
+{
+    std::unique_ptr<TfrmMain> mainWindow;
+    try {
+        mainWindow = startUp(app);
+    } catch (const std::exception &error) {
+        frmMain = nullptr;
+        app.setTitle(Title);
+        app.showError(QString::fromUtf8(error.what()));
+        return 1;
+    }
+    // The main window is the only top-level window, so closing it ends the
+    // loop. Its pages go with it, without their close handling, and nothing
+    // is saved now: the history and the favorite were saved as they changed.
+    const int code = app.exec();
+    mainWindow.reset();
+    frmMain = nullptr;
+    ClearPageSlots();
+    return code;
+}

@@ -1,0 +1,10 @@
+#include "app/Startup.h"
+#include "browser/WebBrowser.h"
+#include "platform/Application.h"
+
+int main(int argc, char **argv)
+{
+    TWebBrowser::prepareProcess();
+    Application app(argc, argv);
+    return runKelvro(app);
+}

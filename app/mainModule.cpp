@@ -1,0 +1,62 @@
+#include "app/mainModule.h"
+
+#include "main/frmMain.h"
+#include "page/frmPage.h"
+
+std::array<TfrmPage *, MaxPages> Pages{};
+std::array<bool, MaxPages> PageUsed{};
+QList<QByteArray> History;
+QList<QByteArray> FoundFiles;
+QByteArray MyFavorite;
+
+void ClearPageSlots()
+{
+    Pages.fill(nullptr);
+    PageUsed.fill(false);
+}
+
+void OpenPage(const QByteArray &URL)
+{
+    int slot = 0;
+    while (slot < MaxPages && PageUsed[slot])
+        ++slot;
+    if (slot == MaxPages)
+        return;
+
+    Pages[slot] = TfrmPage::Create(*frmMain);
+    TfrmPage &page = *Pages[slot];
+    TTabControl &tabs = *frmMain->TabControl;
+    tabs.addLabel(QString());
+    frmMain->ArrangeTabs();
+    page.TabPos = tabs.count() - 1;
+    page.Slot = slot;
+    PageUsed[slot] = true;
+    tabs.setTabIndex(page.TabPos);
+    // The address written into the new page's box must not open its list.
+    page.SkipAddrChange = true;
+    page.NavigateTo(URL);
+}
+
+TfrmPage *PageOfTab(int tab)
+{
+    for (int slot = 0; slot < MaxPages; ++slot)
+        if (PageUsed[slot] && Pages[slot]->TabPos == tab)
+            return Pages[slot];
+    return nullptr;
+}
+
+TfrmPage *CurrentPage()
+{
+    return PageOfTab(frmMain->TabControl->TabIndex());
+}
+
+void ReleasePage(TfrmPage &page)
+{
+    Pages[page.Slot] = nullptr;
+    PageUsed[page.Slot] = false;
+    frmMain->TabControl->deleteLabel(page.TabPos);
+    frmMain->ArrangeTabs();
+    for (int slot = 0; slot < MaxPages; ++slot)
+        if (PageUsed[slot] && Pages[slot]->TabPos > page.TabPos)
+            --Pages[slot]->TabPos;
+}

@@ -1,0 +1,179 @@
+#include "page/frmPage.h"
+
+#include "app/mainModule.h"
+#include "main/frmMain.h"
+#include "platform/AnsiText.h"
+#include "platform/VirtualKeys.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+const int StatusBarHeight = 19;
+const int ProgressBarHeight = 13;
+const int SuggestionListHeight = 124;
+const int CommandsWidth = 176;
+const int ToolBarWidth = 165;
+
+} // namespace
+
+TfrmPage::TfrmPage()
+{
+    setupUi(this);
+    // The address box is as tall as its font makes it; nothing else sets it.
+    edAddr->resize(edAddr->width(), edAddr->sizeHint().height());
+    panelTop->resize(panelTop->width(), edAddr->height() + 5);
+    StatusBar->resize(StatusBar->width(), StatusBarHeight);
+    ProgressBar->resize(ProgressBar->width(), ProgressBarHeight);
+    lstHistory->resize(lstHistory->width(), SuggestionListHeight);
+
+    connect(cmdCopyTab, &QToolButton::clicked, this, &TfrmPage::cmdCopyTabClick);
+    connect(cmdBreak, &QToolButton::clicked, this, &TfrmPage::cmdBreakClick);
+    connect(cmdBack, &QToolButton::clicked, this, &TfrmPage::cmdBackClick);
+    connect(cmdNext, &QToolButton::clicked, this, &TfrmPage::cmdNextClick);
+    connect(cmdRefresh, &QToolButton::clicked, this, &TfrmPage::cmdRefreshClick);
+    edAddr->installEventFilter(this);
+}
+
+TfrmPage *TfrmPage::Create(TfrmMain &frame)
+{
+    auto *page = new TfrmPage;
+    frame.mdiArea->addSubWindow(page)->show();
+    return page;
+}
+
+QMdiSubWindow *TfrmPage::frameWindow() const
+{
+    return qobject_cast<QMdiSubWindow *>(parentWidget());
+}
+
+void TfrmPage::BringToFront()
+{
+    QMdiSubWindow *window = frameWindow();
+    window->show();
+    window->mdiArea()->setActiveSubWindow(window);
+}
+
+void TfrmPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TfrmPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void TfrmPage::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TfrmPage::FormShow()
+{
+    layOut();
+}
+
+void TfrmPage::FormResize()
+{
+    layOut();
+}
+
+void TfrmPage::FormClose()
+{
+    ReleasePage(*this);
+    // The frame window goes, with its browser control, once closing is done.
+    if (QMdiSubWindow *window = frameWindow())
+        window->setAttribute(Qt::WA_DeleteOnClose);
+}
+
+// The controls that keep to an edge of their parent: the top bar and the
+// status bar of the window, the command panel and the address panel of the
+// top bar, the tool bar at the right of the command panel.
+void TfrmPage::alignPanels(int topHeight)
+{
+    const int width = this->width();
+    panelTop->setGeometry(0, 0, width, topHeight);
+    panelCommands->setGeometry(0, 0, CommandsWidth, topHeight);
+    ToolBar->setGeometry(CommandsWidth - ToolBarWidth, 0, ToolBarWidth, topHeight);
+    panelAddr->setGeometry(CommandsWidth, 0, qMax(0, width - CommandsWidth), topHeight);
+    StatusBar->setGeometry(0, height() - StatusBar->height(), width, StatusBar->height());
+}
+
+// The rest is placed by hand, each step using what the steps before it set.
+void TfrmPage::layOut()
+{
+    const int clientWidth = width();
+    const int clientHeight = height();
+    alignPanels(panelTop->height());
+
+    edAddr->move(1, 1);
+    edAddr->resize(clientWidth - panelAddr->x() - panelTop->x() - edAddr->x() - 2, edAddr->height());
+    alignPanels(edAddr->height() + 5);
+    lstHistory->setGeometry(panelAddr->x() + edAddr->x(), panelAddr->y() + edAddr->y() + edAddr->height() + 5,
+                            edAddr->width(), lstHistory->height());
+    const int browserTop = panelTop->y() + panelTop->height();
+    WB->setGeometry(0, browserTop, clientWidth, clientHeight - StatusBar->height() - browserTop);
+    ProgressBar->setGeometry(5, StatusBar->y() - ProgressBar->height(), clientWidth - WB->x() - 5,
+                             ProgressBar->height());
+}
+
+void TfrmPage::NavigateTo(const QByteArray &Address)
+{
+    lstHistory->setVisible(false);
+    edAddr->setText(fromAnsi(Address));
+    WB->Navigate(fromAnsi(Address));
+    WB->setFocus();
+}
+
+void TfrmPage::ShowStatus(const QByteArray &Text)
+{
+    StatusBar->showMessage(fromAnsi(Text));
+}
+
+void TfrmPage::cmdBackClick()
+{
+    WB->GoBack();
+}
+
+void TfrmPage::cmdNextClick()
+{
+    WB->GoForward();
+}
+
+void TfrmPage::cmdRefreshClick()
+{
+    WB->Refresh();
+}
+
+void TfrmPage::cmdBreakClick()
+{
+    WB->Stop();
+}
+
+void TfrmPage::cmdCopyTabClick()
+{
+    OpenPage(toAnsi(WB->LocationURL()));
+}
+
+void TfrmPage::edAddrKeyDown(int &Key)
+{
+    if (Key == VirtualKey::Return)
+        NavigateTo(toAnsi(edAddr->text()));
+}
+
+bool TfrmPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edAddr && event->type() == QEvent::KeyPress) {
+        int key = VirtualKey::of(*static_cast<QKeyEvent *>(event));
+        edAddrKeyDown(key);
+        return key == VirtualKey::None;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ui_frmPage.h"
+
+#include <QByteArray>
+#include <QWidget>
+
+class QMdiSubWindow;
+class TfrmMain;
+
+// One browser tab: a child window of the main window's frame holding the
+// browser control under a tool bar and the address box, above a status bar.
+class TfrmPage : public QWidget, public Ui::frmPage {
+    Q_OBJECT
+public:
+    // Creates the page as a child window of the frame, shown and active.
+    static TfrmPage *Create(TfrmMain &frame);
+
+    // The last link-like text the browser reported for its status bar.
+    QByteArray LastLink;
+    // This page's label position in the tab strip, and its slot.
+    int TabPos = 0;
+    int Slot = 0;
+    // Keeps the address box's next change notification from refilling the
+    // suggestion list.
+    bool SkipAddrChange = false;
+
+    // Every part of the program sends a page somewhere through this.
+    void NavigateTo(const QByteArray &Address);
+    void ShowStatus(const QByteArray &Text);
+
+    void cmdCopyTabClick();
+
+    // Brings the page in front of the others and makes it the active one.
+    void BringToFront();
+    QMdiSubWindow *frameWindow() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    TfrmPage();
+
+    void FormShow();
+    void FormResize();
+    void FormClose();
+    void layOut();
+    void alignPanels(int topHeight);
+
+    void cmdBackClick();
+    void cmdNextClick();
+    void cmdRefreshClick();
+    void cmdBreakClick();
+
+    void edAddrKeyDown(int &Key);
+};

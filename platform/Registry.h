@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+// The current user's registry: keys with named string values, kept in one
+// INI file per user. Key paths use "\" between their parts, as on Windows.
+// An accessor is made for one task and released at its end.
+class Registry {
+public:
+    Registry();
+    ~Registry();
+    Registry(const Registry &) = delete;
+    Registry &operator=(const Registry &) = delete;
+
+    // Opens `key` for the reads and writes that follow; with canCreate a
+    // missing key is created. Returns whether the key is open.
+    bool OpenKey(const QString &key, bool canCreate);
+
+    // The value as stored, up to its first NUL; absent reads as empty, and so
+    // does any value when no key is open. Throws Error for a value that is
+    // not a string.
+    QByteArray ReadString(const QString &name) const;
+
+    // Throws Error when no key is open or the store cannot be written.
+    void WriteString(const QString &name, const QByteArray &value);
+
+    // Where the store lives; created with the values the system starts with.
+    static QString storePath();
+
+private:
+    QString entry(const QString &name) const;
+
+    std::unique_ptr<QSettings> m_store;
+    QString m_group;
+};

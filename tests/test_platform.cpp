@@ -1,0 +1,158 @@
+// The widget-free platform pieces: line files, 8-bit case mapping, the
+// per-user registry store.
+#include "TestSupport.h"
+#include "platform/AnsiText.h"
+#include "platform/Error.h"
+#include "platform/LineFile.h"
+#include "platform/Registry.h"
+
+#include <QSettings>
+#include <QTest>
+
+using Lines = QList<QByteArray>;
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+    TestHome m_home;
+
+private slots:
+    void splitsLines_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<Lines>("lines");
+        QTest::newRow("CR LF") << QByteArray("A\r\nB") << Lines{"A", "B"};
+        QTest::newRow("LF") << QByteArray("A\nB") << Lines{"A", "B"};
+        QTest::newRow("CR") << QByteArray("A\rB") << Lines{"A", "B"};
+        QTest::newRow("LF CR is two breaks") << QByteArray("A\n\rB") << Lines{"A", "", "B"};
+        QTest::newRow("empty line") << QByteArray("A\r\n\r\nB\r\n") << Lines{"A", "", "B"};
+        QTest::newRow("last line without break") << QByteArray("A\r\nB") << Lines{"A", "B"};
+        QTest::newRow("break at end adds nothing") << QByteArray("A\r\n") << Lines{"A"};
+        QTest::newRow("lone break is one empty entry") << QByteArray("\r\n") << Lines{""};
+        QTest::newRow("NUL ends the text") << QByteArray("A\0B\r\nC", 6) << Lines{"A"};
+        QTest::newRow("NUL first") << QByteArray("\0A", 2) << Lines{};
+        QTest::newRow("empty file") << QByteArray() << Lines{};
+        QTest::newRow("untrimmed, duplicates kept") << QByteArray(" a \r\n a \r\n") << Lines{" a ", " a "};
+        QTest::newRow("bytes that are not UTF-8") << QByteArray("\xff\xfe\x80x\n") << Lines{"\xff\xfe\x80x"};
+    }
+    void splitsLines()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(Lines, lines);
+        QCOMPARE(splitLines(text), lines);
+    }
+
+    void savesAndLoadsWholeFile()
+    {
+        const QString path = m_home.path() + QStringLiteral("/lines.txt");
+        const Lines lines{"first", "", "\xe4\xf6 not UTF-8", "last"};
+        QVERIFY(saveLines(path, lines));
+        QCOMPARE(readBytes(path), QByteArray("first\r\n\r\n\xe4\xf6 not UTF-8\r\nlast\r\n"));
+        QCOMPARE(loadLines(path), lines);
+
+        QVERIFY(saveLines(path, {}));
+        QCOMPARE(readBytes(path), QByteArray());
+    }
+
+    void saveFailsWithoutTouchingAnything()
+    {
+        // A folder that cannot exist: its parent is a plain file.
+        const QString blocker = m_home.path() + QStringLiteral("/plain-file");
+        writeBytes(blocker, "x");
+        QVERIFY(!saveLines(blocker + QStringLiteral("/sub/lines.txt"), {"a"}));
+        QCOMPARE(readBytes(blocker), QByteArray("x"));
+    }
+
+    void loadingAFolderIsAnError()
+    {
+        const QString folder = m_home.path() + QStringLiteral("/a-folder");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY_THROWS_EXCEPTION(Error, loadLines(folder));
+    }
+
+    void lowersLetters_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("lowered");
+        QTest::newRow("ASCII") << QByteArray("Example.COM/Path?Q=1") << QByteArray("example.com/path?q=1");
+        QTest::newRow("Latin letters") << QByteArray("\xc3\x84\xc3\x96\xc3\x9c") << QByteArray("\xc3\xa4\xc3\xb6\xc3\xbc");
+        QTest::newRow("Cyrillic") << QByteArray("\xd0\x9f\xd0\xa0") << QByteArray("\xd0\xbf\xd1\x80");
+        QTest::newRow("invalid bytes kept") << QByteArray("A\xff" "B\xc3") << QByteArray("a\xff" "b\xc3");
+        QTest::newRow("overlong form kept") << QByteArray("\xc1\x81") << QByteArray("\xc1\x81");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+    }
+    void lowersLetters()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, lowered);
+        QCOMPARE(ansiLower(text), lowered);
+        QVERIFY(ansiLowersTo(text, lowered));
+        QVERIFY(!ansiLowersTo(text, lowered + 'x'));
+        if (!lowered.isEmpty())
+            QVERIFY(!ansiLowersTo(text, lowered.chopped(1)));
+    }
+
+    void registryStartsWithWhatTheSystemHolds()
+    {
+        useFreshStore(QStringLiteral("seeded"));
+        Registry registry;
+        QVERIFY(registry.OpenKey(QStringLiteral("Software\\Microsoft\\Internet Explorer\\Main"), false));
+        QCOMPARE(registry.ReadString(QStringLiteral("Display Inline Images")), QByteArray("yes"));
+        QVERIFY(registry.OpenKey(
+            QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"), false));
+        QCOMPARE(registry.ReadString(QStringLiteral("Favorites")), (QDir::homePath() + "/Favorites").toUtf8());
+    }
+
+    void registryKeysAreCreatedOnlyWhenAsked()
+    {
+        useFreshStore(QStringLiteral("keys"));
+        {
+            Registry registry;
+            QVERIFY(!registry.OpenKey(QStringLiteral("Software\\Kelvro"), false));
+            QCOMPARE(registry.ReadString(QStringLiteral("myFavorite")), QByteArray());
+            QVERIFY(registry.OpenKey(QStringLiteral("Software\\Kelvro"), true));
+            QCOMPARE(registry.ReadString(QStringLiteral("myFavorite")), QByteArray());
+        }
+        // The empty key is on disk: a later process finds it.
+        QSettings disk(Registry::storePath(), QSettings::IniFormat);
+        QVERIFY(disk.childGroups().contains(QStringLiteral("Software")));
+        Registry again;
+        QVERIFY(again.OpenKey(QStringLiteral("Software\\Kelvro"), false));
+    }
+
+    void registryStringsRoundTrip()
+    {
+        useFreshStore(QStringLiteral("strings"));
+        Registry registry;
+        QVERIFY(registry.OpenKey(QStringLiteral("Software\\Kelvro"), true));
+        registry.WriteString(QStringLiteral("myFavorite"), "http://example.com/\xc3\xa4");
+        QCOMPARE(registry.ReadString(QStringLiteral("myFavorite")), QByteArray("http://example.com/\xc3\xa4"));
+    }
+
+    void registryReadsUpToTheFirstNulAndRejectsOtherTypes()
+    {
+        useFreshStore(QStringLiteral("types"));
+        QDir().mkpath(QFileInfo(Registry::storePath()).path());
+        writeBytes(Registry::storePath(), "[Software]\n"
+                                          "Kelvro\\withNul=before\\0after\n"
+                                          "Kelvro\\binary=@ByteArray(\\x1\\x2)\n"
+                                          "Kelvro\\list=a, b\n");
+        Registry registry;
+        QVERIFY(registry.OpenKey(QStringLiteral("Software\\Kelvro"), false));
+        QCOMPARE(registry.ReadString(QStringLiteral("withNul")), QByteArray("before"));
+        QVERIFY_THROWS_EXCEPTION(Error, registry.ReadString(QStringLiteral("binary")));
+        QVERIFY_THROWS_EXCEPTION(Error, registry.ReadString(QStringLiteral("list")));
+    }
+
+private:
+    // The store's location follows XDG_CONFIG_HOME; a folder per case keeps
+    // QSettings' per-process cache from carrying one case into the next.
+    void useFreshStore(const QString &name)
+    {
+        const QString folder = m_home.path() + QStringLiteral("/store-") + name;
+        QDir().mkpath(folder);
+        qputenv("XDG_CONFIG_HOME", folder.toUtf8());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlatform)
+#include "test_platform.moc"
