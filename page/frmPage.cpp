@@ -50,6 +50,11 @@ QMdiSubWindow *TfrmPage::frameWindow() const
     return qobject_cast<QMdiSubWindow *>(parentWidget());
 }
 
+QSize TfrmPage::sizeHint() const
+{
+    return {640, 480};
+}
+
 void TfrmPage::BringToFront()
 {
     QMdiSubWindow *window = frameWindow();

@@ -35,6 +35,9 @@ public:
     void BringToFront();
     QMdiSubWindow *frameWindow() const;
 
+    // The size a page window opens with when it is not maximised.
+    QSize sizeHint() const override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

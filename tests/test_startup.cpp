@@ -1,1 +1,129 @@
-int main(){return 0;}
+// Start-up and shutdown of the whole program, run in this process: the
+// history file and the personal favorite it reads, the window it shows, and
+// the exit code when starting fails.
+#include "GuiTestMain.h"
+#include "MainWindowFixture.h"
+#include "app/Startup.h"
+#include "platform/AppPaths.h"
+#include "platform/Registry.h"
+
+#include <QMessageBox>
+#include <QTimer>
+
+#include <functional>
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+    // Runs the program; once it waits for the user (its main window is up,
+    // or an error box is open), `look` runs and the program is closed.
+    int runAndLook(const std::function<void()> &look)
+    {
+        auto *poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, look] {
+            if (QWidget *box = QApplication::activeModalWidget()) {
+                poll->stop();
+                look();
+                static_cast<QDialog *>(box)->accept();
+            } else if (frmMain && frmMain->isVisible() && PageUsed[0]) {
+                poll->stop();
+                look();
+                frmMain->close();
+            }
+        });
+        poll->start(20);
+        const int code = runKelvro(*Application::instance());
+        delete poll;
+        return code;
+    }
+
+    static QMessageBox *errorBox() { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); }
+
+private slots:
+    void init()
+    {
+        QFile::remove(historyFilePath());
+        QFile::remove(Registry::storePath());
+    }
+    void cleanup()
+    {
+        QDir(historyFilePath()).removeRecursively();
+        QFile::remove(historyFilePath());
+    }
+
+    void firstStartShowsOneMaximisedBlankPage()
+    {
+        int tabs = -1, tabIndex = -1;
+        bool maximised = false, active = false;
+        QString location = QStringLiteral("unset");
+        const int code = runAndLook([&] {
+            tabs = frmMain->TabControl->count();
+            tabIndex = frmMain->TabControl->TabIndex();
+            maximised = Pages[0]->frameWindow()->isMaximized();
+            active = frmMain->mdiArea->activeSubWindow() == Pages[0]->frameWindow();
+            location = Pages[0]->edAddr->text();
+        });
+        QCOMPARE(code, 0);
+        QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Kelvro"));
+        QCOMPARE(tabs, 1);
+        QCOMPARE(tabIndex, 0);
+        QVERIFY(maximised);
+        QVERIFY(active);
+        QCOMPARE(location, QString());
+        QVERIFY(!QFileInfo::exists(historyFilePath()));
+        // The program's key exists from its first start on.
+        Registry registry;
+        QVERIFY(registry.OpenKey(QStringLiteral("Software\\Kelvro"), false));
+    }
+
+    void readsTheHistoryFileAndTheFavorite()
+    {
+        writeBytes(historyFilePath(), "b.example\r\n\r\na.example\n\xff raw");
+        {
+            Registry registry;
+            QVERIFY(registry.OpenKey(QStringLiteral("Software\\Kelvro"), true));
+            registry.WriteString(QStringLiteral("myFavorite"), "http://fav.example/");
+        }
+        QList<QByteArray> loaded;
+        QByteArray favorite;
+        QCOMPARE(runAndLook([&] {
+                     loaded = History;
+                     favorite = MyFavorite;
+                 }),
+                 0);
+        QCOMPARE(loaded, (QList<QByteArray>{"b.example", "", "a.example", "\xff raw"}));
+        QCOMPARE(favorite, QByteArray("http://fav.example/"));
+    }
+
+    void failingStartShowsTheErrorAndEndsWithCodeOne_data()
+    {
+        QTest::addColumn<bool>("historyIsAFolder");
+        QTest::addColumn<QString>("inMessage");
+        QTest::newRow("history file cannot be read") << true << "kv.dll";
+        QTest::newRow("favorite is not a string") << false << "myFavorite";
+    }
+    void failingStartShowsTheErrorAndEndsWithCodeOne()
+    {
+        QFETCH(bool, historyIsAFolder);
+        QFETCH(QString, inMessage);
+        if (historyIsAFolder) {
+            QVERIFY(QDir().mkpath(historyFilePath()));
+        } else {
+            QDir().mkpath(QFileInfo(Registry::storePath()).path());
+            writeBytes(Registry::storePath(), "[Software]\nKelvro\\myFavorite=@ByteArray(\\x1)\n");
+        }
+        QString caption, text;
+        const int code = runAndLook([&] {
+            QVERIFY(errorBox());
+            caption = errorBox()->windowTitle();
+            text = errorBox()->text();
+        });
+        QCOMPARE(code, 1);
+        QCOMPARE(caption, QStringLiteral("Kelvro"));
+        QVERIFY2(text.contains(inMessage), qPrintable(text));
+        QCOMPARE(frmMain, nullptr);
+    }
+};
+
+KELVRO_GUI_TEST_MAIN(TestStartup)
+#include "test_startup.moc"

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds Kelvro with its tests (installing what they need first) and runs the
+# whole suite headless.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+bash scripts/build.sh --test
+cd build
+ctest --output-on-failure --timeout 600 -j"$(nproc)"

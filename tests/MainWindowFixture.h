@@ -1,0 +1,98 @@
+#pragma once
+
+#include "app/mainModule.h"
+#include "main/frmMain.h"
+#include "page/frmPage.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+// A main window with an empty page table, as at the program's start, and the
+// ways tests look at what it holds.
+class MainWindowFixture {
+public:
+    void open(QSize size = {800, 600})
+    {
+        ClearPageSlots();
+        History.clear();
+        m_window = std::make_unique<TfrmMain>();
+        frmMain = m_window.get();
+        m_window->resize(size);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void close()
+    {
+        m_window.reset();
+        frmMain = nullptr;
+        ClearPageSlots();
+    }
+
+    TTabControl &tabs() const { return *frmMain->TabControl; }
+
+    QList<TfrmPage *> openPages() const
+    {
+        QList<TfrmPage *> pages;
+        for (int slot = 0; slot < MaxPages; ++slot)
+            if (PageUsed[slot])
+                pages.append(Pages[slot]);
+        return pages;
+    }
+
+    TfrmPage *activePage() const
+    {
+        QMdiSubWindow *active = frmMain->mdiArea->activeSubWindow();
+        return active ? qobject_cast<TfrmPage *>(active->widget()) : nullptr;
+    }
+
+    // Closes a page the way the window system's close command does, and
+    // waits until its window is gone.
+    static void closePage(TfrmPage *page)
+    {
+        QPointer<QMdiSubWindow> window = page->frameWindow();
+        window->close();
+        QTRY_VERIFY(window.isNull());
+    }
+
+private:
+    std::unique_ptr<TfrmMain> m_window;
+};
+
+inline QString fileUrl(const QString &path)
+{
+    return QUrl::fromLocalFile(path).toString();
+}
+
+// Records where each load that a browser control completes ended, keeping
+// whatever handler the page has for the same event.
+class LoadWatcher {
+public:
+    explicit LoadWatcher(TWebBrowser &browser) : m_browser(browser)
+    {
+        auto previous = browser.OnProgressChange;
+        browser.OnProgressChange = [this, previous](int progress, int progressMax) {
+            if (previous)
+                previous(progress, progressMax);
+            if (progress == progressMax)
+                m_completedAt.append(m_browser.LocationURL());
+        };
+    }
+
+    // Waits until a load has completed at `location` since the last wait.
+    // Tests start each load only after the one before it completed, so no
+    // late event of an earlier load can be taken for the one awaited.
+    void waitFor(const QString &location)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(m_completedAt.contains(location), 30000);
+        m_completedAt.clear();
+    }
+
+private:
+    TWebBrowser &m_browser;
+    QStringList m_completedAt;
+};
