@@ -54,8 +54,10 @@ TWebBrowser::TWebBrowser(QWidget *parent) : QWidget(parent), m_view(new QWebEngi
     QWebEnginePage *page = m_view->page();
     connect(page, &QWebEnginePage::linkHovered, this,
             [this](const QString &url) { raise(OnStatusTextChange, url); });
-    connect(page, &QWebEnginePage::titleChanged, this,
-            [this](const QString &title) { raise(OnTitleChange, title); });
+    connect(page, &QWebEnginePage::titleChanged, this, [this](const QString &title) {
+        // The blank page has no address to show, and so no title either.
+        raise(OnTitleChange, LocationURL().isEmpty() && title == BlankPage.toString() ? QString() : title);
+    });
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
         m_loading = true;
         reportProgress(0);

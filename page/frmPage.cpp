@@ -2,6 +2,7 @@
 
 #include "app/mainModule.h"
 #include "main/frmMain.h"
+#include "page/PageText.h"
 #include "platform/AnsiText.h"
 #include "platform/VirtualKeys.h"
 
@@ -36,6 +37,11 @@ TfrmPage::TfrmPage()
     connect(cmdNext, &QToolButton::clicked, this, &TfrmPage::cmdNextClick);
     connect(cmdRefresh, &QToolButton::clicked, this, &TfrmPage::cmdRefreshClick);
     edAddr->installEventFilter(this);
+
+    WB->OnStatusTextChange = [this](const QString &text) { WBStatusTextChange(text); };
+    WB->OnNewWindow2 = [this](bool &cancel) { WBNewWindow2(cancel); };
+    WB->OnTitleChange = [this](const QString &text) { WBTitleChange(text); };
+    WB->OnProgressChange = [this](int progress, int progressMax) { WBProgressChange(progress, progressMax); };
 }
 
 TfrmPage *TfrmPage::Create(TfrmMain &frame)
@@ -171,6 +177,39 @@ void TfrmPage::edAddrKeyDown(int &Key)
 {
     if (Key == VirtualKey::Return)
         NavigateTo(toAnsi(edAddr->text()));
+}
+
+void TfrmPage::WBStatusTextChange(const QString &Text)
+{
+    // Remembered for a later request to open a new window, which names no
+    // address of its own.
+    if (looksLikeLink(Text))
+        LastLink = toAnsi(Text);
+    ShowStatus(toAnsi(Text));
+}
+
+void TfrmPage::WBNewWindow2(bool &Cancel)
+{
+    Cancel = true;
+    OpenPage(LastLink);
+}
+
+void TfrmPage::WBTitleChange(const QString &Text)
+{
+    setWindowTitle(Text);
+    frmMain->TabControl->setLabel(TabPos, tabLabelFor(Text));
+    frmMain->ArrangeTabs();
+}
+
+void TfrmPage::WBProgressChange(int Progress, int ProgressMax)
+{
+    ProgressBar->setVisible(Progress != ProgressMax);
+    // The location written into the box must not open the suggestion list.
+    SkipAddrChange = true;
+    edAddr->setText(WB->LocationURL());
+    ProgressBar->setMaximum(ProgressMax);
+    // The bar ignores a position outside its range by itself.
+    ProgressBar->setValue(Progress);
 }
 
 bool TfrmPage::eventFilter(QObject *watched, QEvent *event)

@@ -31,6 +31,10 @@ public:
 
     void cmdCopyTabClick();
 
+    // The caption takes the title, the tab label its shortened form. Also
+    // how a tab is renamed.
+    void WBTitleChange(const QString &Text);
+
     // Brings the page in front of the others and makes it the active one.
     void BringToFront();
     QMdiSubWindow *frameWindow() const;
@@ -59,4 +63,8 @@ private:
     void cmdBreakClick();
 
     void edAddrKeyDown(int &Key);
+
+    void WBStatusTextChange(const QString &Text);
+    void WBNewWindow2(bool &Cancel);
+    void WBProgressChange(int Progress, int ProgressMax);
 };

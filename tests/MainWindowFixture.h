@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 // A main window with an empty page table, as at the program's start, and the
@@ -72,16 +73,18 @@ inline QString fileUrl(const QString &path)
 // whatever handler the page has for the same event.
 class LoadWatcher {
 public:
-    explicit LoadWatcher(TWebBrowser &browser) : m_browser(browser)
+    explicit LoadWatcher(TWebBrowser &browser) : m_browser(browser), m_previous(browser.OnProgressChange)
     {
-        auto previous = browser.OnProgressChange;
-        browser.OnProgressChange = [this, previous](int progress, int progressMax) {
-            if (previous)
-                previous(progress, progressMax);
+        browser.OnProgressChange = [this](int progress, int progressMax) {
+            if (m_previous)
+                m_previous(progress, progressMax);
             if (progress == progressMax)
                 m_completedAt.append(m_browser.LocationURL());
         };
     }
+    ~LoadWatcher() { m_browser.OnProgressChange = m_previous; }
+    LoadWatcher(const LoadWatcher &) = delete;
+    LoadWatcher &operator=(const LoadWatcher &) = delete;
 
     // Waits until a load has completed at `location` since the last wait.
     // Tests start each load only after the one before it completed, so no
@@ -94,5 +97,6 @@ public:
 
 private:
     TWebBrowser &m_browser;
+    std::function<void(int, int)> m_previous;
     QStringList m_completedAt;
 };

@@ -1,0 +1,234 @@
+// What a page does with its browser's events: status texts and the
+// remembered link, new-window requests, titles, progress and location.
+#include "GuiTestMain.h"
+#include "LocalHttpServer.h"
+#include "MainWindowFixture.h"
+#include "page/PageText.h"
+#include "platform/Error.h"
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QStatusBar>
+
+class TestPageEvents : public QObject {
+    Q_OBJECT
+    MainWindowFixture m_main;
+    LocalHttpServer m_server;
+    std::unique_ptr<LoadWatcher> m_loads;
+
+    TfrmPage &page() { return *Pages[0]; }
+
+    void load(const QString &url)
+    {
+        page().NavigateTo(url.toUtf8());
+        m_loads->waitFor(url);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The whole page is one link, so wherever the pointer goes it is over it.
+        m_server.add("/links", {"<html><head><title>Links</title></head><body style='margin:0'>"
+                                "<a id=l href='/target' target='_blank' style='display:block;width:100%;"
+                                "height:600px'>open</a></body></html>"});
+        m_server.add("/target", {"<html><head><title>Target</title></head><body>target</body></html>"});
+        m_server.add("/titled", {"<html><head><title>A page title that is rather long</title></head>"
+                                 "<body>t</body></html>"});
+        QByteArray slow = "<html><head><title>Slow</title></head><body>";
+        slow += QByteArray(4096, ' ');
+        slow += "<p>first part</p>";
+        const qsizetype firstPart = slow.size();
+        slow += "<p>second part</p><img src='/slow-image'></body></html>";
+        m_server.add("/slow", {slow, "text/html; charset=utf-8", firstPart, 1500});
+        m_server.add("/slow-image", {QByteArray(2048, 'x'), "image/png", 16, 1500});
+    }
+
+    void init()
+    {
+        m_main.open();
+        OpenPage(QByteArray());
+        Pages[0]->frameWindow()->showMaximized();
+        m_loads = std::make_unique<LoadWatcher>(*Pages[0]->WB);
+        m_loads->waitFor(QString());
+    }
+    void cleanup()
+    {
+        m_loads.reset();
+        m_main.close();
+    }
+
+    void linkTest_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("isLink");
+        QTest::newRow("http address") << "http://example.com/a" << true;
+        QTest::newRow("seven-letter scheme") << "newsrss://feed" << true;
+        QTest::newRow("eight-letter scheme: / at 10") << "abcdefgh://x" << false;
+        QTest::newRow("drive path") << "C:\\dir\\file.htm" << true;
+        QTest::newRow("/ at 9") << "12345678/" << true;
+        QTest::newRow("/ at 10") << "123456789/" << false;
+        QTest::newRow("/ at 10 wins over an earlier backslash") << "a\\3456789/" << false;
+        QTest::newRow(": at 9") << "mailto12:x" << true;
+        QTest::newRow(": at 10") << "123456789:x" << false;
+        QTest::newRow("no separator") << "Done" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("surrogate pair counts two") << QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
+                                                                        "\xF0\x9F\x98\x80\xF0\x9F\x98\x80/")
+                                                   << true;
+        QTest::newRow("surrogate pairs push / to 10") << QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
+                                                                            "\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
+                                                                            "x/")
+                                                      << false;
+    }
+    void linkTest()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, isLink);
+        QCOMPARE(looksLikeLink(text), isLink);
+    }
+
+    void statusTextsReachTheBarAndLinksAreRemembered()
+    {
+        page().WB->OnStatusTextChange(QStringLiteral("http://a.example/"));
+        QCOMPARE(page().StatusBar->currentMessage(), QStringLiteral("http://a.example/"));
+        QCOMPARE(page().LastLink, QByteArray("http://a.example/"));
+        for (const QString &notALink : {QStringLiteral("Done"), QString(), QStringLiteral("123456789/")}) {
+            page().WB->OnStatusTextChange(notALink);
+            QCOMPARE(page().StatusBar->currentMessage(), notALink);
+            QCOMPARE(page().LastLink, QByteArray("http://a.example/"));
+        }
+    }
+
+    void tabLabels_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("20 units, whole") << "12345678901234567890" << "12345678901234567890";
+        QTest::newRow("21 units, cut") << "123456789012345678901" << "1234567890123456 ...";
+        const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::newRow("pair across the cut stays whole")
+            << QStringLiteral("123456789012345") + pair + QStringLiteral("6789") << QStringLiteral("123456789012345") + pair + QStringLiteral(" ...");
+        QTest::newRow("pair before the cut") << QStringLiteral("12345678901234") + pair + QStringLiteral("56789")
+                                             << QStringLiteral("12345678901234") + pair + QStringLiteral(" ...");
+    }
+    void tabLabels()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, label);
+        QCOMPARE(tabLabelFor(title), label);
+        page().WBTitleChange(title);
+        QCOMPARE(page().windowTitle(), title);
+        QCOMPARE(m_main.tabs().label(page().TabPos), label);
+    }
+
+    void titleChangeLabelsOnlyItsOwnTab()
+    {
+        OpenPage(QByteArray());
+        OpenPage(QByteArray());
+        Pages[1]->WBTitleChange(QStringLiteral("second"));
+        QCOMPARE(m_main.tabs().label(1), QStringLiteral("second"));
+        QCOMPARE(m_main.tabs().label(0), QString());
+        QCOMPARE(m_main.tabs().label(2), QString());
+    }
+
+    void loadedTitleBecomesCaptionAndLabel()
+    {
+        load(m_server.url("/titled"));
+        QTRY_COMPARE(page().windowTitle(), QStringLiteral("A page title that is rather long"));
+        QCOMPARE(m_main.tabs().label(0), QStringLiteral("A page title tha ..."));
+        QCOMPARE(page().frameWindow()->windowTitle(), QStringLiteral("A page title that is rather long"));
+    }
+
+    void hoveredLinkIsShownAndOpensInANewTab()
+    {
+        load(m_server.url("/links"));
+        QWidget *document = page().WB->documentWidget();
+        QTest::mouseMove(document, QPoint(40, 40));
+        QTRY_COMPARE_WITH_TIMEOUT(page().StatusBar->currentMessage(), m_server.url("/target"), 10000);
+        QCOMPARE(page().LastLink, m_server.url("/target").toUtf8());
+
+        QTest::mouseClick(document, Qt::LeftButton, {}, QPoint(40, 40));
+        QTRY_VERIFY_WITH_TIMEOUT(PageUsed[1], 10000);
+        QCOMPARE(Pages[1]->TabPos, 1);
+        QCOMPARE(m_main.tabs().count(), 2);
+        LoadWatcher opened(*Pages[1]->WB);
+        opened.waitFor(m_server.url("/target"));
+        // The engine's own window was refused: the original page stays put.
+        QCOMPARE(page().WB->LocationURL(), m_server.url("/links"));
+    }
+
+    void newWindowBeforeAnyLinkOpensBlankAndAFullTableNothing()
+    {
+        bool cancel = false;
+        page().WB->OnNewWindow2(cancel);
+        QVERIFY(cancel);
+        QVERIFY(PageUsed[1]);
+        QCOMPARE(Pages[1]->edAddr->text(), QString());
+
+        for (int slot = 2; slot < MaxPages; ++slot)
+            PageUsed[slot] = true;
+        cancel = false;
+        page().WB->OnNewWindow2(cancel);
+        for (int slot = 2; slot < MaxPages; ++slot)
+            PageUsed[slot] = false;
+        QVERIFY(cancel);
+        QCOMPARE(m_main.tabs().count(), 2);
+    }
+
+    void anErrorInAnEventHandlerIsDroppedByTheControl()
+    {
+        page().WB->OnTitleChange = [](const QString &) { throw Error(QStringLiteral("handler failed")); };
+        load(m_server.url("/titled"));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        load(m_server.url("/target"));
+    }
+
+    void progressBarAndAddressFollowASlowLoad()
+    {
+        QList<int> shownPositions;
+        bool hiddenAtEnd = false;
+        auto pageHandler = page().WB->OnProgressChange;
+        page().WB->OnProgressChange = [&](int progress, int progressMax) {
+            pageHandler(progress, progressMax);
+            if (progress != progressMax && !page().ProgressBar->isHidden())
+                shownPositions << page().ProgressBar->value();
+            if (progress == progressMax)
+                hiddenAtEnd = page().ProgressBar->isHidden();
+        };
+        page().edAddr->setText(QStringLiteral("typed by the user"));
+        page().NavigateTo(m_server.url("/slow").toUtf8());
+        m_loads->waitFor(m_server.url("/slow"));
+        page().WB->OnProgressChange = pageHandler;
+
+        QVERIFY(!shownPositions.isEmpty());
+        QVERIFY2(std::any_of(shownPositions.begin(), shownPositions.end(), [](int p) { return p > 0 && p < 100; }),
+                 qPrintable(QString::number(shownPositions.size())));
+        QVERIFY(std::is_sorted(shownPositions.begin(), shownPositions.end()));
+        QVERIFY(hiddenAtEnd);
+        QVERIFY(page().ProgressBar->isHidden());
+        QCOMPARE(page().ProgressBar->maximum(), 100);
+        QCOMPARE(page().edAddr->text(), m_server.url("/slow"));
+    }
+
+    void progressEventsRewriteTheAddressUnderTheSkipFlag()
+    {
+        load(m_server.url("/titled"));
+        page().SkipAddrChange = false;
+        page().edAddr->setText(QStringLiteral("being typed"));
+        page().WB->OnProgressChange(50, 100);
+        QCOMPARE(page().edAddr->text(), m_server.url("/titled"));
+        QVERIFY(!page().ProgressBar->isHidden());
+        QCOMPARE(page().ProgressBar->value(), 50);
+        // The box already shows the location: no change, so the flag stays set.
+        page().WB->OnProgressChange(100, 100);
+        QVERIFY(page().SkipAddrChange);
+        QVERIFY(page().ProgressBar->isHidden());
+        // A position the bar does not accept is dropped.
+        page().WB->OnProgressChange(150, 100);
+        QCOMPARE(page().ProgressBar->value(), 100);
+    }
+};
+
+KELVRO_GUI_TEST_MAIN(TestPageEvents)
+#include "test_page_events.moc"
