@@ -37,7 +37,9 @@ SuggestionList::SuggestionList(QWidget *parent) : QListView(parent), m_items(new
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    // The selection, not the current row: a mouse press moves the current
+    // row first and selects after.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_changingFromCode)
             emit selectionChangedByUser();
     });
@@ -62,8 +64,8 @@ int SuggestionList::count() const
 
 int SuggestionList::itemIndex() const
 {
-    const QModelIndex current = currentIndex();
-    return current.isValid() && selectionModel()->isSelected(current) ? current.row() : -1;
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void SuggestionList::setItemIndex(int row)

@@ -1,12 +1,15 @@
 #include "page/frmPage.h"
 
+#include "app/History.h"
 #include "app/mainModule.h"
 #include "main/frmMain.h"
 #include "page/PageText.h"
 #include "platform/AnsiText.h"
+#include "platform/AppPaths.h"
 #include "platform/VirtualKeys.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -36,7 +39,11 @@ TfrmPage::TfrmPage()
     connect(cmdBack, &QToolButton::clicked, this, &TfrmPage::cmdBackClick);
     connect(cmdNext, &QToolButton::clicked, this, &TfrmPage::cmdNextClick);
     connect(cmdRefresh, &QToolButton::clicked, this, &TfrmPage::cmdRefreshClick);
+    connect(edAddr, &QLineEdit::textChanged, this, &TfrmPage::edAddrChange);
+    connect(lstHistory, &SuggestionList::selectionChangedByUser, this, &TfrmPage::lstHistoryClick);
+    connect(lstHistory, &QAbstractItemView::doubleClicked, this, &TfrmPage::lstHistoryDblClick);
     edAddr->installEventFilter(this);
+    lstHistory->installEventFilter(this);
 
     WB->OnStatusTextChange = [this](const QString &text) { WBStatusTextChange(text); };
     WB->OnNewWindow2 = [this](bool &cancel) { WBNewWindow2(cancel); };
@@ -137,10 +144,38 @@ void TfrmPage::layOut()
 
 void TfrmPage::NavigateTo(const QByteArray &Address)
 {
+    AddToHistory(Address);
     lstHistory->setVisible(false);
+    m_showingNavigatedAddress = true;
     edAddr->setText(fromAnsi(Address));
+    m_showingNavigatedAddress = false;
     WB->Navigate(fromAnsi(Address));
     WB->setFocus();
+}
+
+void TfrmPage::AddToHistory(const QByteArray &address)
+{
+    recordAddress(History, address);
+    // A history that cannot be saved now is saved with the next record.
+    saveHistoryFile(historyFilePath(), History);
+}
+
+void TfrmPage::FillHistoryList()
+{
+    lstHistory->setItems(entriesContaining(History, toAnsi(edAddr->text())));
+    lstHistory->show();
+}
+
+void TfrmPage::edAddrChange()
+{
+    if (!SkipAddrChange && !m_showingNavigatedAddress)
+        FillHistoryList();
+    SkipAddrChange = false;
+}
+
+void TfrmPage::edAddrEnter()
+{
+    edAddr->setSelection(0, int(edAddr->text().size()));
 }
 
 void TfrmPage::ShowStatus(const QByteArray &Text)
@@ -175,8 +210,72 @@ void TfrmPage::cmdCopyTabClick()
 
 void TfrmPage::edAddrKeyDown(int &Key)
 {
-    if (Key == VirtualKey::Return)
+    switch (Key) {
+    case VirtualKey::Return:
         NavigateTo(toAnsi(edAddr->text()));
+        break;
+    case VirtualKey::Escape:
+        lstHistory->hide();
+        break;
+    case VirtualKey::Up:
+        showSuggestionsFrom(lstHistory->count() - 1);
+        break;
+    case VirtualKey::Down:
+        showSuggestionsFrom(0);
+        break;
+    }
+}
+
+// Up and Down in the box: the list shows again as it was, takes the focus,
+// and its selected entry (this row when none was) goes into the box.
+void TfrmPage::showSuggestionsFrom(int rowWhenNoneSelected)
+{
+    if (lstHistory->count() == 0)
+        return;
+    if (lstHistory->itemIndex() < 0)
+        lstHistory->setItemIndex(rowWhenNoneSelected);
+    lstHistory->show();
+    lstHistory->setFocus(Qt::OtherFocusReason);
+    lstHistoryClick();
+}
+
+void TfrmPage::lstHistoryKeyDown(int &Key)
+{
+    switch (Key) {
+    case VirtualKey::Return:
+        NavigateTo(toAnsi(edAddr->text()));
+        break;
+    case VirtualKey::Escape:
+        lstHistory->hide();
+        edAddr->setFocus(Qt::OtherFocusReason);
+        break;
+    case VirtualKey::Up:
+    case VirtualKey::Down:
+        // The list moves its selection itself and reports it as a click.
+        break;
+    default:
+        Key = VirtualKey::None;
+        edAddr->setFocus(Qt::OtherFocusReason);
+        break;
+    }
+}
+
+void TfrmPage::lstHistoryClick()
+{
+    SkipAddrChange = true;
+    const int selected = lstHistory->itemIndex();
+    edAddr->setText(selected >= 0 ? fromAnsi(lstHistory->items().at(selected)) : QString());
+    edAddr->setCursorPosition(int(edAddr->text().size()));
+}
+
+void TfrmPage::lstHistoryDblClick()
+{
+    NavigateTo(toAnsi(edAddr->text()));
+}
+
+void TfrmPage::lstHistoryExit()
+{
+    lstHistory->hide();
 }
 
 void TfrmPage::WBStatusTextChange(const QString &Text)
@@ -203,6 +302,8 @@ void TfrmPage::WBTitleChange(const QString &Text)
 
 void TfrmPage::WBProgressChange(int Progress, int ProgressMax)
 {
+    if (Progress == ProgressMax)
+        AddToHistory(toAnsi(WB->LocationURL()));
     ProgressBar->setVisible(Progress != ProgressMax);
     // The location written into the box must not open the suggestion list.
     SkipAddrChange = true;
@@ -212,12 +313,34 @@ void TfrmPage::WBProgressChange(int Progress, int ProgressMax)
     ProgressBar->setValue(Progress);
 }
 
+namespace {
+
+// Focus that comes and goes with the whole window or a pop-up is not the
+// control's own entering or leaving.
+bool isControlFocusChange(QEvent *event)
+{
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+} // namespace
+
 bool TfrmPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == edAddr && event->type() == QEvent::KeyPress) {
+    const bool isKey = event->type() == QEvent::KeyPress;
+    if (isKey && (watched == edAddr || watched == lstHistory)) {
         int key = VirtualKey::of(*static_cast<QKeyEvent *>(event));
-        edAddrKeyDown(key);
+        if (watched == edAddr)
+            edAddrKeyDown(key);
+        else
+            lstHistoryKeyDown(key);
         return key == VirtualKey::None;
     }
+    // The box keeps a selection made as it gains the focus; a click then
+    // places the caret, as it would after the selection anywhere else.
+    if (watched == edAddr && event->type() == QEvent::FocusIn && isControlFocusChange(event))
+        edAddrEnter();
+    if (watched == lstHistory && event->type() == QEvent::FocusOut && isControlFocusChange(event))
+        lstHistoryExit();
     return QWidget::eventFilter(watched, event);
 }

@@ -62,9 +62,23 @@ private:
     void cmdRefreshClick();
     void cmdBreakClick();
 
+    void AddToHistory(const QByteArray &address);
+    void FillHistoryList();
+
+    void edAddrChange();
+    void edAddrEnter();
     void edAddrKeyDown(int &Key);
+    void lstHistoryClick();
+    void lstHistoryDblClick();
+    void lstHistoryExit();
+    void lstHistoryKeyDown(int &Key);
+    void showSuggestionsFrom(int rowWhenNoneSelected);
 
     void WBStatusTextChange(const QString &Text);
     void WBNewWindow2(bool &Cancel);
     void WBProgressChange(int Progress, int ProgressMax);
+
+    // Set while NavigateTo puts its address into the box: the list it has
+    // just hidden stays hidden.
+    bool m_showingNavigatedAddress = false;
 };

@@ -59,8 +59,10 @@ QList<QByteArray> loadLines(const QString &path)
 
 bool saveLines(const QString &path, const QList<QByteArray> &lines)
 {
+    // Read-only means read-only for everyone, root included, as a user who
+    // took the write bit away to keep a file as it is would expect.
     const QFileInfo target(path);
-    if (target.exists() && !target.isWritable())
+    if (target.exists() && (!target.isWritable() || !(target.permissions() & QFileDevice::WriteOwner)))
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

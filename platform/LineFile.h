@@ -17,5 +17,5 @@ QList<QByteArray> loadLines(const QString &path);
 
 // Replaces the file whole through a temporary file and a rename, so a crash or
 // a full disk never leaves half a file behind. An existing file that may not
-// be written stays as it is. Returns whether the new content is in place.
+// be written (or has lost its owner's write bit) stays as it is. Returns whether the new content is in place.
 bool saveLines(const QString &path, const QList<QByteArray> &lines);

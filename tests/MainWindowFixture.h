@@ -24,7 +24,8 @@ public:
         frmMain = m_window.get();
         m_window->resize(size);
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     }
 
     void close()

@@ -1,0 +1,259 @@
+// The address box and its suggestion list: recording every visit, the
+// change protocol, the keys of both controls, the mouse and the focus.
+#include "GuiTestMain.h"
+#include "MainWindowFixture.h"
+#include "platform/AppPaths.h"
+#include "platform/LineFile.h"
+
+#include <QLineEdit>
+#include <QWindow>
+
+using Lines = QList<QByteArray>;
+
+class TestSuggestions : public QObject {
+    Q_OBJECT
+    MainWindowFixture m_main;
+    QTemporaryDir m_pages;
+    std::unique_ptr<LoadWatcher> m_loads;
+
+    TfrmPage &page() { return *Pages[0]; }
+    QLineEdit &box() { return *page().edAddr; }
+    SuggestionList &list() { return *page().lstHistory; }
+
+    // History as a user who typed `text` into the box sees it. The page's
+    // last load found the box as it was and left the skip flag set; here the
+    // user has typed before, so every keystroke refills.
+    void typeWithHistory(const Lines &history, const QString &text)
+    {
+        History = history;
+        box().setFocus();
+        QTRY_VERIFY(box().hasFocus());
+        page().SkipAddrChange = false;
+        box().clear();
+        page().SkipAddrChange = false;
+        QTest::keyClicks(&box(), text);
+    }
+
+    QString writePage(const QString &name)
+    {
+        const QString path = m_pages.path() + u'/' + name;
+        writeBytes(path, "<html><head><title>" + name.toUtf8() + "</title></head><body>x</body></html>");
+        return path;
+    }
+
+private slots:
+    void init()
+    {
+        QFile::remove(historyFilePath());
+        m_main.open();
+        OpenPage(QByteArray());
+        Pages[0]->frameWindow()->showMaximized();
+        m_loads = std::make_unique<LoadWatcher>(*Pages[0]->WB);
+        m_loads->waitFor(QString());
+    }
+    void cleanup()
+    {
+        m_loads.reset();
+        m_main.close();
+        QFile::setPermissions(historyFilePath(), QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(historyFilePath());
+    }
+
+    void everyVisitIsRecordedAndSaved()
+    {
+        // The blank first page: recorded as it was opened and as it loaded.
+        QCOMPARE(History, Lines{""});
+        const QString target = writePage(QStringLiteral("visit.html"));
+        box().setFocus();
+        box().setText(target);
+        QTest::keyClick(&box(), Qt::Key_Return);
+        QCOMPARE(History.first(), target.toUtf8());
+        m_loads->waitFor(fileUrl(target));
+        // The completed load records the location as the browser reports it.
+        QCOMPARE(History, (Lines{fileUrl(target).toUtf8(), "", target.toUtf8()}));
+        QCOMPARE(readBytes(historyFilePath()), joinLines(History));
+        QVERIFY(!list().isVisible());
+    }
+
+    void typingRefillsAndShowsTheList()
+    {
+        typeWithHistory({"example.com", "", "other.org", "sample.net"}, QStringLiteral("ample"));
+        QVERIFY(list().isVisible());
+        QCOMPARE(list().items(), (Lines{"example.com", "sample.net"}));
+        QVERIFY(box().hasFocus());
+        QTest::keyClick(&box(), Qt::Key_Z);
+        QCOMPARE(list().items(), Lines{});
+        QVERIFY(list().isVisible());
+        QTest::keyClick(&box(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&box(), Qt::Key_Backspace);
+        QCOMPARE(list().items(), (Lines{"example.com", "", "other.org", "sample.net"}));
+    }
+
+    void upAndDownInTheBoxTakeTheListsEntry_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("Up: the last") << int(Qt::Key_Up) << 2;
+        QTest::newRow("Down: the first") << int(Qt::Key_Down) << 0;
+    }
+    void upAndDownInTheBoxTakeTheListsEntry()
+    {
+        QFETCH(int, key);
+        QFETCH(int, selected);
+        const Lines history{"a1.example", "a2.example", "a3.example"};
+        typeWithHistory(history, QStringLiteral("a"));
+        QTest::keyClick(&box(), Qt::Key(key));
+        QCOMPARE(list().itemIndex(), selected);
+        QVERIFY(list().hasFocus());
+        QCOMPARE(box().text(), QString::fromUtf8(history.at(selected)));
+        QCOMPARE(box().cursorPosition(), int(box().text().size()));
+        QVERIFY(!box().hasSelectedText());
+        // Taking the entry did not refill the list.
+        QCOMPARE(list().items(), history);
+    }
+
+    void upAndDownWithAnEmptyListDoNothing()
+    {
+        typeWithHistory({"a.example"}, QStringLiteral("zz"));
+        QTest::keyClick(&box(), Qt::Key_Down);
+        QVERIFY(box().hasFocus());
+        QCOMPARE(box().text(), QStringLiteral("zz"));
+    }
+
+    void escapeHidesAndDownShowsTheSameAgain()
+    {
+        typeWithHistory({"a1", "a2", "a3"}, QStringLiteral("a"));
+        QTest::keyClick(&box(), Qt::Key_Down);
+        QTest::keyClick(&list(), Qt::Key_Down);
+        QCOMPARE(list().itemIndex(), 1);
+        QCOMPARE(box().text(), QStringLiteral("a2"));
+
+        QTest::keyClick(&list(), Qt::Key_Escape);
+        QVERIFY(!list().isVisible());
+        QVERIFY(box().hasFocus());
+        QTest::keyClick(&box(), Qt::Key_Escape);
+        QVERIFY(!list().isVisible());
+        QTest::keyClick(&box(), Qt::Key_Down);
+        QVERIFY(list().isVisible());
+        QCOMPARE(list().itemIndex(), 1);
+        QCOMPARE(list().items(), (Lines{"a1", "a2", "a3"}));
+    }
+
+    void otherKeysInTheListAreSwallowed()
+    {
+        typeWithHistory({"a1", "a2", "a3"}, QStringLiteral("a"));
+        QTest::keyClick(&box(), Qt::Key_Down);
+        QTest::keyClick(&list(), Qt::Key_Home);
+        QCOMPARE(list().itemIndex(), 0);
+        QTest::keyClick(&box(), Qt::Key_Up);
+        QTest::keyClick(&list(), Qt::Key_End);
+        QCOMPARE(list().itemIndex(), 0);
+        QVERIFY(!list().isVisible());
+        QVERIFY(box().hasFocus());
+        QCOMPARE(box().selectedText(), QStringLiteral("a1"));
+    }
+
+    void enterNavigatesFromEitherControl_data()
+    {
+        QTest::addColumn<bool>("fromList");
+        QTest::newRow("in the box") << false;
+        QTest::newRow("in the list") << true;
+    }
+    void enterNavigatesFromEitherControl()
+    {
+        QFETCH(bool, fromList);
+        const QString target = writePage(QStringLiteral("chosen.html"));
+        typeWithHistory({target.toUtf8(), "other"}, QStringLiteral("chosen"));
+        QTest::keyClick(&box(), Qt::Key_Down);
+        QTest::keyClick(fromList ? static_cast<QWidget *>(&list()) : &box(), Qt::Key_Return);
+        QCOMPARE(History.first(), target.toUtf8());
+        QVERIFY(!list().isVisible());
+        m_loads->waitFor(fileUrl(target));
+    }
+
+    void anEqualEntrySwallowsTheNextKeystroke()
+    {
+        typeWithHistory({"ab", "abc", "abcd"}, QStringLiteral("ab"));
+        // The first entry is what the box holds: taking it changes nothing,
+        // so the flag stays set.
+        QTest::keyClick(&box(), Qt::Key_Down);
+        QCOMPARE(box().text(), QStringLiteral("ab"));
+        QVERIFY(page().SkipAddrChange);
+        box().setFocus();
+        QTest::keyClick(&box(), Qt::Key_End);
+        QTest::keyClick(&box(), Qt::Key_C);
+        QCOMPARE(list().items(), (Lines{"ab", "abc", "abcd"}));
+        QTest::keyClick(&box(), Qt::Key_D);
+        QCOMPARE(list().items(), Lines{"abcd"});
+    }
+
+    void aLoadThatLeftTheBoxAsItWasSwallowsTheFirstKeystroke()
+    {
+        History = {"gx", "gox"};
+        QVERIFY(page().SkipAddrChange);
+        box().setFocus();
+        QTest::keyClick(&box(), Qt::Key_G);
+        QVERIFY(!list().isVisible());
+        QTest::keyClick(&box(), Qt::Key_O);
+        QVERIFY(list().isVisible());
+        QCOMPARE(list().items(), Lines{"gox"});
+    }
+
+    void aClickTakesTheEntryAndADoubleClickGoesThere()
+    {
+        const QString target = writePage(QStringLiteral("clicked.html"));
+        typeWithHistory({"first", target.toUtf8()}, QStringLiteral("x"));
+        QTest::keyClick(&box(), Qt::Key_Backspace); // an empty box lists everything
+        QVERIFY(list().isVisible());
+        const QPoint second = list().visualRect(list().model()->index(1, 0)).center();
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, second);
+        QCOMPARE(list().itemIndex(), 1);
+        QCOMPARE(box().text(), target);
+        QCOMPARE(list().items(), (Lines{"first", target.toUtf8()}));
+
+        QWindow *window = frmMain->windowHandle();
+        const QPoint inWindow = list().viewport()->mapTo(frmMain, second);
+        QTest::mouseDClick(window, Qt::LeftButton, {}, inWindow);
+        QTRY_COMPARE(History.first(), target.toUtf8());
+        QVERIFY(!list().isVisible());
+        m_loads->waitFor(fileUrl(target));
+    }
+
+    void theListHidesWhenItLosesTheFocus()
+    {
+        typeWithHistory({"a1", "a2"}, QStringLiteral("a"));
+        QTest::keyClick(&box(), Qt::Key_Down);
+        QVERIFY(list().hasFocus());
+        page().WB->setFocus();
+        QVERIFY(!list().isVisible());
+        QCOMPARE(list().items(), (Lines{"a1", "a2"}));
+        QCOMPARE(list().itemIndex(), 0);
+    }
+
+    void navigatingToAnotherAddressLeavesTheListHidden()
+    {
+        typeWithHistory({"somewhere"}, QStringLiteral("some"));
+        QVERIFY(list().isVisible());
+        const QString other = writePage(QStringLiteral("elsewhere.html"));
+        page().NavigateTo(other.toUtf8());
+        QCOMPARE(box().text(), other);
+        QVERIFY(!list().isVisible());
+        QVERIFY(!page().SkipAddrChange);
+        m_loads->waitFor(fileUrl(other));
+    }
+
+    void aHistoryFileThatCannotBeWrittenChangesNothingVisible()
+    {
+        writeBytes(historyFilePath(), "kept\r\n");
+        QFile::setPermissions(historyFilePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        const QString target = writePage(QStringLiteral("anyway.html"));
+        page().NavigateTo(target.toUtf8());
+        m_loads->waitFor(fileUrl(target));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(History.first(), fileUrl(target).toUtf8());
+        QCOMPARE(readBytes(historyFilePath()), QByteArray("kept\r\n"));
+    }
+};
+
+KELVRO_GUI_TEST_MAIN(TestSuggestions)
+#include "test_suggestions.moc"
