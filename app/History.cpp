@@ -22,15 +22,13 @@ bool saveHistoryFile(const QString &path, const QList<QByteArray> &history)
 
 void recordAddress(QList<QByteArray> &history, const QByteArray &address)
 {
+    // In place: the entries move, none is copied.
     const QByteArray lowered = ansiLower(address);
-    QList<QByteArray> kept;
-    kept.reserve(history.size() + 1);
-    for (const QByteArray &entry : std::as_const(history))
-        if (!ansiLowersTo(entry, lowered))
-            kept.append(entry);
-    kept.append(address);
-    std::reverse(kept.begin(), kept.end());
-    history = std::move(kept);
+    history.erase(std::remove_if(history.begin(), history.end(),
+                                 [&](const QByteArray &entry) { return ansiLowersTo(entry, lowered); }),
+                  history.end());
+    std::reverse(history.begin(), history.end());
+    history.prepend(address);
 }
 
 QList<QByteArray> entriesContaining(const QList<QByteArray> &history, QByteArrayView text)

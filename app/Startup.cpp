@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/History.h"
+#include "app/HistorySaver.h"
 #include "app/mainModule.h"
 #include "main/frmMain.h"
 #include "page/frmPage.h"
@@ -58,6 +59,7 @@ int runKelvro(Application &app)
     // loop. Its pages go with it, without their close handling, and nothing
     // is saved now: the history and the favorite were saved as they changed.
     const int code = app.exec();
+    HistoryFile().flush();
     mainWindow.reset();
     frmMain = nullptr;
     ClearPageSlots();

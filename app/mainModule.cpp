@@ -1,5 +1,7 @@
 #include "app/mainModule.h"
 
+#include "app/HistorySaver.h"
+
 #include "main/frmMain.h"
 #include "page/frmPage.h"
 
@@ -8,6 +10,13 @@ std::array<bool, MaxPages> PageUsed{};
 QList<QByteArray> History;
 QList<QByteArray> FoundFiles;
 QByteArray MyFavorite;
+
+HistorySaver &HistoryFile()
+{
+    // Made at the first record; gone, with its last save done, at exit.
+    static HistorySaver saver;
+    return saver;
+}
 
 void ClearPageSlots()
 {

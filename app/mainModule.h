@@ -18,6 +18,9 @@ extern std::array<bool, MaxPages> PageUsed;
 
 // Visited addresses, newest first.
 extern QList<QByteArray> History;
+// Writes History to its file after every record; see HistorySaver.
+class HistorySaver;
+HistorySaver &HistoryFile();
 // Full paths collected by the favorites search.
 extern QList<QByteArray> FoundFiles;
 // The personal favorite address.

@@ -1,6 +1,7 @@
 #include "page/frmPage.h"
 
 #include "app/History.h"
+#include "app/HistorySaver.h"
 #include "app/mainModule.h"
 #include "main/frmMain.h"
 #include "page/PageText.h"
@@ -157,7 +158,7 @@ void TfrmPage::AddToHistory(const QByteArray &address)
 {
     recordAddress(History, address);
     // A history that cannot be saved now is saved with the next record.
-    saveHistoryFile(historyFilePath(), History);
+    HistoryFile().save(historyFilePath(), History);
 }
 
 void TfrmPage::FillHistoryList()

@@ -2,6 +2,8 @@
 
 #include <QChar>
 
+#include <cstring>
+
 namespace {
 
 // One step through 8-bit text: a code point of a valid UTF-8 sequence, or a
@@ -65,31 +67,23 @@ int encodeUtf8(char32_t cp, char *out)
     return 4;
 }
 
-// Calls sink(bytes, count) for each lowered piece of text.
-template <typename Sink>
-bool lowerEach(QByteArrayView text, Sink sink)
+// Lowers the piece of text at p (one byte, or one UTF-8 sequence) into out;
+// returns how many bytes it read and sets `written` to how many it wrote.
+int lowerPiece(const unsigned char *p, const unsigned char *end, char *out, int &written)
 {
-    auto p = reinterpret_cast<const unsigned char *>(text.data());
-    const auto end = p + text.size();
-    char buffer[4];
-    while (p < end) {
-        if (*p < 0x80) {
-            buffer[0] = char(*p >= 'A' && *p <= 'Z' ? *p + 32 : *p);
-            if (!sink(buffer, 1))
-                return false;
-            ++p;
-            continue;
-        }
-        const Step step = nextStep(p, end);
-        if (step.valid) {
-            if (!sink(buffer, encodeUtf8(QChar::toLower(step.codePoint), buffer)))
-                return false;
-        } else if (!sink(reinterpret_cast<const char *>(p), 1)) {
-            return false;
-        }
-        p += step.length;
+    if (*p < 0x80) {
+        out[0] = char(*p >= 'A' && *p <= 'Z' ? *p + 32 : *p);
+        written = 1;
+        return 1;
     }
-    return true;
+    const Step step = nextStep(p, end);
+    if (step.valid) {
+        written = encodeUtf8(QChar::toLower(step.codePoint), out);
+    } else {
+        out[0] = char(*p);
+        written = 1;
+    }
+    return step.length;
 }
 
 } // namespace
@@ -98,21 +92,40 @@ QByteArray ansiLower(QByteArrayView text)
 {
     QByteArray lowered;
     lowered.reserve(text.size());
-    lowerEach(text, [&](const char *bytes, int count) {
-        lowered.append(bytes, count);
-        return true;
-    });
+    auto p = reinterpret_cast<const unsigned char *>(text.data());
+    const auto end = p + text.size();
+    char piece[4];
+    int written = 0;
+    while (p < end) {
+        p += lowerPiece(p, end, piece, written);
+        lowered.append(piece, written);
+    }
     return lowered;
 }
 
 bool ansiLowersTo(QByteArrayView text, QByteArrayView lowered)
 {
-    qsizetype at = 0;
-    const bool same = lowerEach(text, [&](const char *bytes, int count) {
-        if (lowered.size() - at < count || QByteArrayView(bytes, count) != lowered.sliced(at, count))
+    // Called for every history entry at each record: ASCII compares inline
+    // and the first difference ends it.
+    auto p = reinterpret_cast<const unsigned char *>(text.data());
+    const auto end = p + text.size();
+    auto q = reinterpret_cast<const unsigned char *>(lowered.data());
+    const auto qEnd = q + lowered.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            const unsigned char c = *p >= 'A' && *p <= 'Z' ? *p + 32 : *p;
+            if (q == qEnd || *q != c)
+                return false;
+            ++p;
+            ++q;
+            continue;
+        }
+        char piece[4];
+        int written = 0;
+        p += lowerPiece(p, end, piece, written);
+        if (qEnd - q < written || std::memcmp(q, piece, written) != 0)
             return false;
-        at += count;
-        return true;
-    });
-    return same && at == lowered.size();
+        q += written;
+    }
+    return q == qEnd;
 }

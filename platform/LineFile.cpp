@@ -35,11 +35,13 @@ QByteArray joinLines(const QList<QByteArray> &lines)
     qsizetype size = 0;
     for (const QByteArray &line : lines)
         size += line.size() + 2;
-    QByteArray text;
-    text.reserve(size);
+    QByteArray text(size, Qt::Uninitialized);
+    char *out = text.data();
     for (const QByteArray &line : lines) {
-        text.append(line);
-        text.append("\r\n", 2);
+        std::memcpy(out, line.constData(), line.size());
+        out += line.size();
+        *out++ = '\r';
+        *out++ = '\n';
     }
     return text;
 }

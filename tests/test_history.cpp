@@ -2,6 +2,7 @@
 // interrupted saves.
 #include "TestSupport.h"
 #include "app/History.h"
+#include "app/HistorySaver.h"
 #include "platform/LineFile.h"
 
 #include <QCoreApplication>
@@ -119,6 +120,31 @@ private slots:
         QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
         QVERIFY(!saveHistoryFile(path, {"new"}));
         QCOMPARE(readBytes(path), QByteArray("kept\r\n"));
+    }
+
+    void theSaverEndsWithTheLatestHistory()
+    {
+        const QString path = m_home.path() + QStringLiteral("/latest.dll");
+        HistorySaver saver;
+        Lines history;
+        for (int i = 0; i < 50; ++i) {
+            recordAddress(history, QByteArray::number(i));
+            saver.save(path, history);
+        }
+        saver.flush();
+        QCOMPARE(readBytes(path), joinLines(history));
+        QCOMPARE(history.first(), QByteArray("49"));
+    }
+
+    void theSaverFinishesItsWorkBeforeItGoes()
+    {
+        const QString path = m_home.path() + QStringLiteral("/at-exit.dll");
+        const Lines history = bigHistory('c');
+        {
+            HistorySaver saver;
+            saver.save(path, history);
+        }
+        QCOMPARE(readBytes(path), joinLines(history));
     }
 
     void aKilledSaveNeverLeavesAPartialFile()

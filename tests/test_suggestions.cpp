@@ -2,6 +2,7 @@
 // change protocol, the keys of both controls, the mouse and the focus.
 #include "GuiTestMain.h"
 #include "MainWindowFixture.h"
+#include "app/HistorySaver.h"
 #include "platform/AppPaths.h"
 #include "platform/LineFile.h"
 
@@ -71,6 +72,7 @@ private slots:
         m_loads->waitFor(fileUrl(target));
         // The completed load records the location as the browser reports it.
         QCOMPARE(History, (Lines{fileUrl(target).toUtf8(), "", target.toUtf8()}));
+        HistoryFile().flush();
         QCOMPARE(readBytes(historyFilePath()), joinLines(History));
         QVERIFY(!list().isVisible());
     }
@@ -251,7 +253,13 @@ private slots:
         m_loads->waitFor(fileUrl(target));
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
         QCOMPARE(History.first(), fileUrl(target).toUtf8());
+        HistoryFile().flush();
         QCOMPARE(readBytes(historyFilePath()), QByteArray("kept\r\n"));
+        // Writable again: the next record saves the whole history.
+        QFile::setPermissions(historyFilePath(), QFile::ReadOwner | QFile::WriteOwner);
+        page().NavigateTo("after");
+        HistoryFile().flush();
+        QCOMPARE(readBytes(historyFilePath()), joinLines(History));
     }
 };
 

@@ -1,0 +1,128 @@
+// How the history scales: loading the file at start-up, one record with its
+// file rewrite, and one refill of the suggestion list as a keystroke causes
+// it, painted. Prints a Markdown table of medians in milliseconds.
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/kelvro_history_bench [--sizes 10000,100000,1000000]
+#include "app/History.h"
+#include "app/HistorySaver.h"
+#include "app/mainModule.h"
+#include "browser/WebBrowser.h"
+#include "main/frmMain.h"
+#include "page/frmPage.h"
+#include "platform/Application.h"
+
+#include <QElapsedTimer>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+QList<QByteArray> makeHistory(int size)
+{
+    QList<QByteArray> history;
+    history.reserve(size);
+    for (int i = 0; i < size; ++i)
+        history.append("https://www.site" + QByteArray::number(i % 5000) + ".example/articles/" +
+                       QByteArray::number(i) + "/page.html");
+    return history;
+}
+
+double medianMs(int rounds, const std::function<void()> &prepare, const std::function<void()> &measured)
+{
+    QList<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        prepare();
+        QElapsedTimer clock;
+        clock.start();
+        measured();
+        times.append(clock.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+// One keystroke's worth: the box's text changes, the list refills, lays
+// itself out and paints.
+double refillMs(TfrmPage &page, const QString &typed)
+{
+    return medianMs(
+        7,
+        [&] {
+            page.SkipAddrChange = false;
+            page.edAddr->setText(QStringLiteral("\x01"));
+            QCoreApplication::processEvents();
+            page.SkipAddrChange = false;
+        },
+        [&] {
+            page.edAddr->setText(typed);
+            QCoreApplication::sendPostedEvents();
+            page.lstHistory->viewport()->repaint();
+        });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    TWebBrowser::prepareProcess();
+    Application app(argc, argv);
+    QList<int> sizes{10000, 100000, 1000000};
+    const QStringList args = app.arguments();
+    if (const qsizetype at = args.indexOf(QStringLiteral("--sizes")); at >= 0 && at + 1 < args.size()) {
+        sizes.clear();
+        for (const QString &size : args.at(at + 1).split(u','))
+            sizes.append(size.toInt());
+    }
+
+    TfrmMain window;
+    frmMain = &window;
+    window.resize(1024, 768);
+    window.show();
+    OpenPage(QByteArray());
+    Pages[0]->frameWindow()->showMaximized();
+    TfrmPage &page = *Pages[0];
+    QTest::qWait(500);
+
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/kv.dll");
+    std::printf("| entries | load file | record + save request | until saved on disk | refill, all match | refill, one match | refill, empty box |\n"
+                "|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const int size : sizes) {
+        const QList<QByteArray> history = makeHistory(size);
+        saveHistoryFile(path, history);
+        QList<QByteArray> loaded;
+        const double load = medianMs(5, [&] { loaded.clear(); }, [&] { loaded = loadHistoryFile(path); });
+
+        // What a navigation waits for (the record and the save request),
+        // and how long until the file on disk holds it.
+        QList<QByteArray> working = history;
+        int round = 0;
+        const double record = medianMs(
+            7, [&] { ++round; HistoryFile().flush(); },
+            [&] {
+                recordAddress(working, "https://new.example/" + QByteArray::number(round));
+                HistoryFile().save(path, working);
+            });
+        const double onDisk = medianMs(
+            5, [&] { ++round; HistoryFile().flush(); },
+            [&] {
+                recordAddress(working, "https://new.example/" + QByteArray::number(round));
+                HistoryFile().save(path, working);
+                HistoryFile().flush();
+            });
+
+        History = history;
+        const double all = refillMs(page, QStringLiteral("https://"));
+        const double one = refillMs(page, QStringLiteral("/articles/%1/").arg(size / 2));
+        const double empty = refillMs(page, QString());
+        std::printf("| %d | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f |\n", size, load, record, onDisk, all, one, empty);
+        std::fflush(stdout);
+    }
+    frmMain = nullptr;
+    return 0;
+}
