@@ -4,6 +4,8 @@
 #include "main/TabArithmetic.h"
 #include "page/frmPage.h"
 
+#include <QMdiSubWindow>
+
 TfrmMain *frmMain = nullptr;
 
 TfrmMain::TfrmMain()
@@ -13,6 +15,35 @@ TfrmMain::TfrmMain()
     // resize is the moment its new width is known.
     connect(TabControl, &TTabControl::resized, this, &TfrmMain::FormResize);
     connect(TabControl, &TTabControl::changedByUser, this, &TfrmMain::TabControlChange);
+    m_caption = windowTitle();
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, &TfrmMain::followActivePage);
+}
+
+// The children outlive this class's members and still signal while they
+// are taken down (the frame reports its last page going).
+TfrmMain::~TfrmMain()
+{
+    disconnect(mdiArea, nullptr, this, nullptr);
+    disconnect(TabControl, nullptr, this, nullptr);
+}
+
+void TfrmMain::followActivePage(QMdiSubWindow *page)
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_pageCaption))
+        disconnect(connection);
+    m_pageCaption.clear();
+    m_activePage = page;
+    if (page) {
+        m_pageCaption << connect(page, &QWidget::windowTitleChanged, this, &TfrmMain::showCaption)
+                      << connect(page, &QMdiSubWindow::windowStateChanged, this, &TfrmMain::showCaption);
+    }
+    showCaption();
+}
+
+void TfrmMain::showCaption()
+{
+    const bool joined = m_activePage && m_activePage->isMaximized() && !m_activePage->windowTitle().isEmpty();
+    setWindowTitle(joined ? QStringLiteral("%1 - [%2]").arg(m_caption, m_activePage->windowTitle()) : m_caption);
 }
 
 void TfrmMain::ArrangeTabs()

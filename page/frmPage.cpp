@@ -30,7 +30,6 @@ TfrmPage::TfrmPage()
     setupUi(this);
     // The address box is as tall as its font makes it; nothing else sets it.
     edAddr->resize(edAddr->width(), edAddr->sizeHint().height());
-    panelTop->resize(panelTop->width(), edAddr->height() + 5);
     StatusBar->resize(StatusBar->width(), StatusBarHeight);
     ProgressBar->resize(ProgressBar->width(), ProgressBarHeight);
     lstHistory->resize(lstHistory->width(), SuggestionListHeight);
@@ -50,6 +49,20 @@ TfrmPage::TfrmPage()
     WB->OnNewWindow2 = [this](bool &cancel) { WBNewWindow2(cancel); };
     WB->OnTitleChange = [this](const QString &text) { WBTitleChange(text); };
     WB->OnProgressChange = [this](int progress, int progressMax) { WBProgressChange(progress, progressMax); };
+}
+
+// The controls outlive this class's members and may still report while
+// they are taken down (a load cut short, a list emptied).
+TfrmPage::~TfrmPage()
+{
+    WB->OnStatusTextChange = nullptr;
+    WB->OnNewWindow2 = nullptr;
+    WB->OnTitleChange = nullptr;
+    WB->OnProgressChange = nullptr;
+    disconnect(edAddr, nullptr, this, nullptr);
+    disconnect(lstHistory, nullptr, this, nullptr);
+    edAddr->removeEventFilter(this);
+    lstHistory->removeEventFilter(this);
 }
 
 TfrmPage *TfrmPage::Create(TfrmMain &frame)

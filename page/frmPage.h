@@ -15,6 +15,7 @@ class TfrmPage : public QWidget, public Ui::frmPage {
 public:
     // Creates the page as a child window of the frame, shown and active.
     static TfrmPage *Create(TfrmMain &frame);
+    ~TfrmPage() override;
 
     // The last link-like text the browser reported for its status bar.
     QByteArray LastLink;

@@ -4,6 +4,8 @@
 #include "MainWindowFixture.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QToolButton>
@@ -140,6 +142,41 @@ private slots:
     {
         QVERIFY_THROWS_EXCEPTION(std::exception, page().NavigateTo("a b c"));
         QCOMPARE(page().edAddr->text(), QStringLiteral("a b c"));
+    }
+
+    void anErrorInACommandIsShownAndTheProgramGoesOn()
+    {
+        Application::instance()->setTitle(QStringLiteral("Kelvro"));
+        QString caption, text;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            caption = box->windowTitle();
+            text = box->text();
+            box->accept();
+        });
+        typeAddress(page(), QStringLiteral("a b c"));
+        QCOMPARE(caption, QStringLiteral("Kelvro"));
+        QVERIFY2(text.contains(QStringLiteral("a b c")), qPrintable(text));
+        const QString after = writePage(QStringLiteral("after.html"));
+        typeAddress(page(), after);
+        m_loads->waitFor(fileUrl(after));
+    }
+
+    void theMessageHookSeesEventsFirst()
+    {
+        int keys = 0;
+        Application::instance()->OnMessage = [&](QObject *receiver, QEvent *event, bool &handled) {
+            if (receiver == page().edAddr && event->type() == QEvent::KeyPress) {
+                ++keys;
+                handled = true;
+            }
+        };
+        QTest::keyClicks(page().edAddr, QStringLiteral("xyz"));
+        Application::instance()->OnMessage = nullptr;
+        QCOMPARE(keys, 3);
+        QCOMPARE(page().edAddr->text(), QString());
     }
 
     void showsStatusTexts()

@@ -138,6 +138,10 @@ private slots:
         QTRY_COMPARE(page().windowTitle(), QStringLiteral("A page title that is rather long"));
         QCOMPARE(m_main.tabs().label(0), QStringLiteral("A page title tha ..."));
         QCOMPARE(page().frameWindow()->windowTitle(), QStringLiteral("A page title that is rather long"));
+        // The maximised page's caption joins the frame's.
+        QCOMPARE(frmMain->windowTitle(), QStringLiteral("Kelvro - [A page title that is rather long]"));
+        page().frameWindow()->showNormal();
+        QCOMPARE(frmMain->windowTitle(), QStringLiteral("Kelvro"));
     }
 
     void hoveredLinkIsShownAndOpensInANewTab()

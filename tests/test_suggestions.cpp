@@ -56,6 +56,7 @@ private slots:
     {
         m_loads.reset();
         m_main.close();
+        HistoryFile().flush();
         QFile::setPermissions(historyFilePath(), QFile::ReadOwner | QFile::WriteOwner);
         QFile::remove(historyFilePath());
     }
@@ -246,6 +247,7 @@ private slots:
 
     void aHistoryFileThatCannotBeWrittenChangesNothingVisible()
     {
+        HistoryFile().flush();
         writeBytes(historyFilePath(), "kept\r\n");
         QFile::setPermissions(historyFilePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
         const QString target = writePage(QStringLiteral("anyway.html"));
