@@ -12,6 +12,38 @@
 #include <functional>
 #include <memory>
 
+// Records where each load that a browser control completes ended, keeping
+// whatever handler the page has for the same event.
+class LoadWatcher {
+public:
+    explicit LoadWatcher(TWebBrowser &browser) : m_browser(browser), m_previous(browser.OnProgressChange)
+    {
+        browser.OnProgressChange = [this](int progress, int progressMax) {
+            if (m_previous)
+                m_previous(progress, progressMax);
+            if (progress == progressMax)
+                m_completedAt.append(m_browser.LocationURL());
+        };
+    }
+    ~LoadWatcher() { m_browser.OnProgressChange = m_previous; }
+    LoadWatcher(const LoadWatcher &) = delete;
+    LoadWatcher &operator=(const LoadWatcher &) = delete;
+
+    // Waits until a load has completed at `location` since the last wait.
+    // Tests start each load only after the one before it completed, so no
+    // late event of an earlier load can be taken for the one awaited.
+    void waitFor(const QString &location)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(m_completedAt.contains(location), 30000);
+        m_completedAt.clear();
+    }
+
+private:
+    TWebBrowser &m_browser;
+    std::function<void(int, int)> m_previous;
+    QStringList m_completedAt;
+};
+
 // A main window with an empty page table, as at the program's start, and the
 // ways tests look at what it holds.
 class MainWindowFixture {
@@ -28,8 +60,22 @@ public:
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     }
 
+    // As the program starts: one maximised page, its blank load complete.
+    void openWithFirstPage()
+    {
+        open();
+        OpenPage(QByteArray());
+        Pages[0]->frameWindow()->showMaximized();
+        m_firstPageLoads = std::make_unique<LoadWatcher>(*Pages[0]->WB);
+        m_firstPageLoads->waitFor(QString());
+    }
+
+    // The loads of the first page, from openWithFirstPage.
+    LoadWatcher &loads() const { return *m_firstPageLoads; }
+
     void close()
     {
+        m_firstPageLoads.reset();
         m_window.reset();
         frmMain = nullptr;
         ClearPageSlots();
@@ -63,6 +109,7 @@ public:
 
 private:
     std::unique_ptr<TfrmMain> m_window;
+    std::unique_ptr<LoadWatcher> m_firstPageLoads;
 };
 
 inline QString fileUrl(const QString &path)
@@ -70,34 +117,3 @@ inline QString fileUrl(const QString &path)
     return QUrl::fromLocalFile(path).toString();
 }
 
-// Records where each load that a browser control completes ended, keeping
-// whatever handler the page has for the same event.
-class LoadWatcher {
-public:
-    explicit LoadWatcher(TWebBrowser &browser) : m_browser(browser), m_previous(browser.OnProgressChange)
-    {
-        browser.OnProgressChange = [this](int progress, int progressMax) {
-            if (m_previous)
-                m_previous(progress, progressMax);
-            if (progress == progressMax)
-                m_completedAt.append(m_browser.LocationURL());
-        };
-    }
-    ~LoadWatcher() { m_browser.OnProgressChange = m_previous; }
-    LoadWatcher(const LoadWatcher &) = delete;
-    LoadWatcher &operator=(const LoadWatcher &) = delete;
-
-    // Waits until a load has completed at `location` since the last wait.
-    // Tests start each load only after the one before it completed, so no
-    // late event of an earlier load can be taken for the one awaited.
-    void waitFor(const QString &location)
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(m_completedAt.contains(location), 30000);
-        m_completedAt.clear();
-    }
-
-private:
-    TWebBrowser &m_browser;
-    std::function<void(int, int)> m_previous;
-    QStringList m_completedAt;
-};

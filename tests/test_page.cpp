@@ -33,22 +33,10 @@ class TestPage : public QObject {
         QTest::keyClick(page.edAddr, Qt::Key_Return);
     }
 
-    std::unique_ptr<LoadWatcher> m_loads;
 
 private slots:
-    void init()
-    {
-        m_main.open();
-        OpenPage(QByteArray());
-        Pages[0]->frameWindow()->showMaximized();
-        m_loads = std::make_unique<LoadWatcher>(*Pages[0]->WB);
-        m_loads->waitFor(QString());
-    }
-    void cleanup()
-    {
-        m_loads.reset();
-        m_main.close();
-    }
+    void init() { m_main.openWithFirstPage(); }
+    void cleanup() { m_main.close(); }
 
     void laysItselfOut_data()
     {
@@ -90,23 +78,23 @@ private slots:
         const QString first = writePage(QStringLiteral("first.html"));
         const QString second = writePage(QStringLiteral("second.html"));
         typeAddress(page(), first);
-        m_loads->waitFor(fileUrl(first));
+        m_main.loads().waitFor(fileUrl(first));
         typeAddress(page(), second);
-        m_loads->waitFor(fileUrl(second));
+        m_main.loads().waitFor(fileUrl(second));
 
         page().cmdBack->click();
-        m_loads->waitFor(fileUrl(first));
+        m_main.loads().waitFor(fileUrl(first));
         page().cmdNext->click();
-        m_loads->waitFor(fileUrl(second));
+        m_main.loads().waitFor(fileUrl(second));
         page().cmdRefresh->click();
-        m_loads->waitFor(fileUrl(second));
+        m_main.loads().waitFor(fileUrl(second));
     }
 
     void backWithNoEarlierPageDoesNothing()
     {
         const QString only = writePage(QStringLiteral("only.html"));
         typeAddress(page(), only);
-        m_loads->waitFor(fileUrl(only));
+        m_main.loads().waitFor(fileUrl(only));
         page().cmdBack->click();
         page().cmdBreak->click();
         // Whatever back would load has had time to start.
@@ -120,7 +108,7 @@ private slots:
     {
         const QString shown = writePage(QStringLiteral("shown.html"));
         typeAddress(page(), shown);
-        m_loads->waitFor(fileUrl(shown));
+        m_main.loads().waitFor(fileUrl(shown));
         page().cmdCopyTab->click();
         QVERIFY(PageUsed[1]);
         QCOMPARE(Pages[1]->TabPos, 1);
@@ -161,7 +149,7 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("a b c")), qPrintable(text));
         const QString after = writePage(QStringLiteral("after.html"));
         typeAddress(page(), after);
-        m_loads->waitFor(fileUrl(after));
+        m_main.loads().waitFor(fileUrl(after));
     }
 
     void theMessageHookSeesEventsFirst()

@@ -14,14 +14,13 @@ class TestPageEvents : public QObject {
     Q_OBJECT
     MainWindowFixture m_main;
     LocalHttpServer m_server;
-    std::unique_ptr<LoadWatcher> m_loads;
 
     TfrmPage &page() { return *Pages[0]; }
 
     void load(const QString &url)
     {
         page().NavigateTo(url.toUtf8());
-        m_loads->waitFor(url);
+        m_main.loads().waitFor(url);
     }
 
 private slots:
@@ -43,19 +42,8 @@ private slots:
         m_server.add("/slow-image", {QByteArray(2048, 'x'), "image/png", 16, 1500});
     }
 
-    void init()
-    {
-        m_main.open();
-        OpenPage(QByteArray());
-        Pages[0]->frameWindow()->showMaximized();
-        m_loads = std::make_unique<LoadWatcher>(*Pages[0]->WB);
-        m_loads->waitFor(QString());
-    }
-    void cleanup()
-    {
-        m_loads.reset();
-        m_main.close();
-    }
+    void init() { m_main.openWithFirstPage(); }
+    void cleanup() { m_main.close(); }
 
     void linkTest_data()
     {
@@ -202,7 +190,7 @@ private slots:
         };
         page().edAddr->setText(QStringLiteral("typed by the user"));
         page().NavigateTo(m_server.url("/slow").toUtf8());
-        m_loads->waitFor(m_server.url("/slow"));
+        m_main.loads().waitFor(m_server.url("/slow"));
         page().WB->OnProgressChange = pageHandler;
 
         QVERIFY(!shownPositions.isEmpty());

@@ -15,7 +15,6 @@ class TestSuggestions : public QObject {
     Q_OBJECT
     MainWindowFixture m_main;
     QTemporaryDir m_pages;
-    std::unique_ptr<LoadWatcher> m_loads;
 
     TfrmPage &page() { return *Pages[0]; }
     QLineEdit &box() { return *page().edAddr; }
@@ -46,15 +45,10 @@ private slots:
     void init()
     {
         QFile::remove(historyFilePath());
-        m_main.open();
-        OpenPage(QByteArray());
-        Pages[0]->frameWindow()->showMaximized();
-        m_loads = std::make_unique<LoadWatcher>(*Pages[0]->WB);
-        m_loads->waitFor(QString());
+        m_main.openWithFirstPage();
     }
     void cleanup()
     {
-        m_loads.reset();
         m_main.close();
         HistoryFile().flush();
         QFile::setPermissions(historyFilePath(), QFile::ReadOwner | QFile::WriteOwner);
@@ -70,7 +64,7 @@ private slots:
         box().setText(target);
         QTest::keyClick(&box(), Qt::Key_Return);
         QCOMPARE(History.first(), target.toUtf8());
-        m_loads->waitFor(fileUrl(target));
+        m_main.loads().waitFor(fileUrl(target));
         // The completed load records the location as the browser reports it.
         QCOMPARE(History, (Lines{fileUrl(target).toUtf8(), "", target.toUtf8()}));
         HistoryFile().flush();
@@ -171,7 +165,7 @@ private slots:
         QTest::keyClick(fromList ? static_cast<QWidget *>(&list()) : &box(), Qt::Key_Return);
         QCOMPARE(History.first(), target.toUtf8());
         QVERIFY(!list().isVisible());
-        m_loads->waitFor(fileUrl(target));
+        m_main.loads().waitFor(fileUrl(target));
     }
 
     void anEqualEntrySwallowsTheNextKeystroke()
@@ -219,7 +213,7 @@ private slots:
         QTest::mouseDClick(window, Qt::LeftButton, {}, inWindow);
         QTRY_COMPARE(History.first(), target.toUtf8());
         QVERIFY(!list().isVisible());
-        m_loads->waitFor(fileUrl(target));
+        m_main.loads().waitFor(fileUrl(target));
     }
 
     void theListHidesWhenItLosesTheFocus()
@@ -242,7 +236,7 @@ private slots:
         QCOMPARE(box().text(), other);
         QVERIFY(!list().isVisible());
         QVERIFY(!page().SkipAddrChange);
-        m_loads->waitFor(fileUrl(other));
+        m_main.loads().waitFor(fileUrl(other));
     }
 
     void aHistoryFileThatCannotBeWrittenChangesNothingVisible()
@@ -252,7 +246,7 @@ private slots:
         QFile::setPermissions(historyFilePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
         const QString target = writePage(QStringLiteral("anyway.html"));
         page().NavigateTo(target.toUtf8());
-        m_loads->waitFor(fileUrl(target));
+        m_main.loads().waitFor(fileUrl(target));
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
         QCOMPARE(History.first(), fileUrl(target).toUtf8());
         HistoryFile().flush();
