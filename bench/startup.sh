@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Start-up and memory of Kelvro beside a bare Qt WebEngine program, in one
-# run of the shared kbench harness (../shared/kbench, or $KBENCH):
-#   time to the first window, time until a local page typed into the
-#   address box has loaded, and anonymous PSS of the whole process tree.
-# Extra arguments go to the harness (e.g. --runs 9 --cpus 0,1).
+# Start-up and memory of Kelvro beside a bare Qt WebEngine program, with the
+# shared kbench harness (../shared/kbench, or $KBENCH): time to the first
+# window, time from Enter until a local page typed into the address box has
+# loaded, and anonymous PSS of the whole process tree.
+#
+# Kelvro's first page takes the keyboard focus, so the harness clicks into
+# its address box first; that click would land in the bare program's page,
+# so each typed program gets a run of its own, both beside the plain bare
+# program as the yardstick of their run. Extra arguments go to the harness
+# (e.g. --runs 9 --cpus 0,1).
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 kbench="${KBENCH:-$top/../shared/kbench}"
@@ -15,7 +20,10 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 cp "$top/build/kelvro" "$scratch/kelvro"
 
-# The first page takes the keyboard focus; a click at the address box (its
-# place in the window that opens at its design size) gives it back.
-exec "$kbench/run.sh" --browsers floor,floor-typed --scenarios small-1 \
-  --kelvro "$scratch/kelvro" --type-url --focus-click 400,63 "$@"
+common=(--scenarios small-1 --type-url "$@")
+"$kbench/run.sh" --browsers floor,floor-typed --out "$scratch/bare" "${common[@]}"
+# The address box's place in the window, which opens at its design size.
+"$kbench/run.sh" --browsers floor --kelvro "$scratch/kelvro" --focus-click 400,63 \
+  --out "$scratch/kelvro-run" "${common[@]}"
+echo
+python3 "$top/bench/typed_summary.py" "$scratch/bare" "$scratch/kelvro-run"
