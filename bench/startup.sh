@@ -20,10 +20,12 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 cp "$top/build/kelvro" "$scratch/kelvro"
 
+results="$top/build/bench-startup/$(date +%Y%m%d-%H%M%S)"
 common=(--scenarios small-1 --type-url "$@")
-"$kbench/run.sh" --browsers floor,floor-typed --out "$scratch/bare" "${common[@]}"
+"$kbench/run.sh" --browsers floor,floor-typed --out "$results/bare" "${common[@]}"
 # The address box's place in the window, which opens at its design size.
 "$kbench/run.sh" --browsers floor --kelvro "$scratch/kelvro" --focus-click 400,63 \
-  --out "$scratch/kelvro-run" "${common[@]}"
+  --out "$results/kelvro" "${common[@]}"
 echo
-python3 "$top/bench/typed_summary.py" "$scratch/bare" "$scratch/kelvro-run"
+python3 "$top/bench/typed_summary.py" "$results/bare" "$results/kelvro"
+echo "results: $results"

@@ -23,6 +23,14 @@ const int SuggestionListHeight = 124;
 const int CommandsWidth = 176;
 const int ToolBarWidth = 165;
 
+// Focus that comes and goes with the whole window or a pop-up is not the
+// control's own entering or leaving.
+bool isControlFocusChange(QEvent *event)
+{
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
 } // namespace
 
 TfrmPage::TfrmPage()
@@ -326,18 +334,6 @@ void TfrmPage::WBProgressChange(int Progress, int ProgressMax)
     // The bar ignores a position outside its range by itself.
     ProgressBar->setValue(Progress);
 }
-
-namespace {
-
-// Focus that comes and goes with the whole window or a pop-up is not the
-// control's own entering or leaving.
-bool isControlFocusChange(QEvent *event)
-{
-    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
-} // namespace
 
 bool TfrmPage::eventFilter(QObject *watched, QEvent *event)
 {
