@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Start-up and memory of Kelvro beside a bare Qt WebEngine program, with the
-# shared kbench harness (../shared/kbench, or $KBENCH): time to the first
+# kbench harness (its folder in $KBENCH; bench/README.md): time to the first
 # window, time from Enter until a local page typed into the address box has
 # loaded, and anonymous PSS of the whole process tree.
 #
@@ -11,7 +11,7 @@
 # (e.g. --runs 9 --cpus 0,1).
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-kbench="${KBENCH:-$top/../shared/kbench}"
+kbench="${KBENCH:?set KBENCH to the kbench harness folder, see bench/README.md}"
 [[ -x "$top/build/kelvro" ]] || { echo "build Kelvro first: bash scripts/build.sh" >&2; exit 2; }
 
 # Kelvro keeps its history beside its executable: a copy per run keeps the
