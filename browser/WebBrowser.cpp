@@ -63,8 +63,9 @@ TWebBrowser::TWebBrowser(QWidget *parent) : QWidget(parent), m_view(new QWebEngi
         reportProgress(0);
     });
     connect(page, &QWebEnginePage::loadProgress, this, [this](int progress) {
-        // The finished load reports its 100 once, below.
-        if (m_loading && progress < ProgressMax)
+        // The start reported 0 already, and the finished load reports its
+        // 100 once, below.
+        if (m_loading && progress > 0 && progress < ProgressMax)
             reportProgress(progress);
     });
     connect(page, &QWebEnginePage::loadFinished, this, [this] {
