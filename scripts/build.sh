@@ -1,16 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Kelvro needs (with --test, also those its
-# tests need), then configures and builds into build/. Safe to run again:
-# packages already there are not fetched twice, and the build is incremental.
+# Installs the Debian 12 packages Kelvro and its tests need, then configures
+# and builds into build/. Safe to run again: packages already there are not
+# fetched twice, and the build is incremental.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
           libqt6svg6 libgl-dev)
-if [[ ${1:-} == --test ]]; then
-  packages+=(xvfb xauth)
-fi
-
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds Kelvro with its tests (installing what they need first) and runs the
-# whole suite headless.
+# whole suite headless: every test draws offscreen.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-bash scripts/build.sh --test
+bash scripts/build.sh
 cd build
 ctest --output-on-failure --timeout 600 -j"$(nproc)"
