@@ -234,7 +234,7 @@ void TfrmPage::edAddrKeyDown(int &Key)
 {
     switch (Key) {
     case VirtualKey::Return:
-        NavigateTo(toAnsi(edAddr->text()));
+        navigateToTypedAddress();
         break;
     case VirtualKey::Escape:
         lstHistory->hide();
@@ -265,7 +265,7 @@ void TfrmPage::lstHistoryKeyDown(int &Key)
 {
     switch (Key) {
     case VirtualKey::Return:
-        NavigateTo(toAnsi(edAddr->text()));
+        navigateToTypedAddress();
         break;
     case VirtualKey::Escape:
         lstHistory->hide();
@@ -291,6 +291,13 @@ void TfrmPage::lstHistoryClick()
 }
 
 void TfrmPage::lstHistoryDblClick()
+{
+    navigateToTypedAddress();
+}
+
+// Enter in either control and a double click go where the box points; the
+// entry a click took from the list is there already.
+void TfrmPage::navigateToTypedAddress()
 {
     NavigateTo(toAnsi(edAddr->text()));
 }

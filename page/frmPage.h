@@ -74,6 +74,7 @@ private:
     void lstHistoryExit();
     void lstHistoryKeyDown(int &Key);
     void showSuggestionsFrom(int rowWhenNoneSelected);
+    void navigateToTypedAddress();
 
     void WBStatusTextChange(const QString &Text);
     void WBNewWindow2(bool &Cancel);
