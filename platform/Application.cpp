@@ -4,7 +4,15 @@
 
 #include <exception>
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+// The name gives the per-user folders (~/.local/share/Kelvro, ~/.cache/Kelvro);
+// an organisation name would nest them one level deeper. The title stays out
+// of the display name, which X11 would append to every window's caption.
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Kelvro"));
+    setApplicationVersion(QStringLiteral(KELVRO_VERSION));
+    setDesktopFileName(QStringLiteral("kelvro"));
+}
 
 Application *Application::instance()
 {
@@ -13,12 +21,12 @@ Application *Application::instance()
 
 QString Application::Title() const
 {
-    return applicationDisplayName();
+    return m_title;
 }
 
 void Application::setTitle(const QString &title)
 {
-    setApplicationDisplayName(title);
+    m_title = title;
 }
 
 void Application::showError(const QString &text)

@@ -26,4 +26,7 @@ public:
     void showError(const QString &text);
 
     bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    QString m_title;
 };

@@ -64,7 +64,7 @@ private slots:
             location = Pages[0]->edAddr->text();
         });
         QCOMPARE(code, 0);
-        QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Kelvro"));
+        QCOMPARE(Application::instance()->Title(), QStringLiteral("Kelvro"));
         QCOMPARE(tabs, 1);
         QCOMPARE(tabIndex, 0);
         QVERIFY(maximised);
