@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 #include <QWebEngineView>
 
 #include <exception>
@@ -147,4 +148,10 @@ bool TWebBrowser::Busy() const
 QWidget *TWebBrowser::documentWidget() const
 {
     return m_view->focusProxy() ? m_view->focusProxy() : m_view;
+}
+
+QString TWebBrowser::engineVersion()
+{
+    return QStringLiteral("Qt WebEngine %1 (Chromium %2)")
+        .arg(QString::fromLatin1(qWebEngineVersion()), QString::fromLatin1(qWebEngineChromiumVersion()));
 }

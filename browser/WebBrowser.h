@@ -43,6 +43,9 @@ public:
     // The widget that receives the document's keyboard and mouse input.
     QWidget *documentWidget() const;
 
+    // The engine and the version it is built on, in words for the user.
+    static QString engineVersion();
+
 private:
     class EnginePage;
     friend class EnginePage;
