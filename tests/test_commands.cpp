@@ -136,6 +136,7 @@ class TestCommands : public QObject {
 private slots:
     void init()
     {
+        Application::instance()->setTitle(QStringLiteral("Kelvro"));
         writeStore({{PicturesEntry, QStringLiteral("yes")}, {FavoritesEntry, QStringLiteral("/home/u/Favorites")}});
         m_main.openWithFirstPage();
     }
@@ -518,7 +519,7 @@ private slots:
         });
         QTest::mouseClick(main().cmdShowPictures, Qt::LeftButton);
         QVERIFY(*answered);
-        QCOMPARE(caption, Application::instance()->Title());
+        QCOMPARE(caption, QStringLiteral("Kelvro"));
         QVERIFY2(text.contains(QStringLiteral("Display Inline Images")), qPrintable(text));
         QCOMPARE(storedOnDisk(PicturesEntry), QVariant(QStringList{"yes", "no"}));
     }
