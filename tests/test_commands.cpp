@@ -104,6 +104,20 @@ class TestCommands : public QObject {
         return tabs;
     }
 
+    // Types the path into the dialog's name box and confirms, as a user
+    // would; selecting it in the list would wait for the folder's listing.
+    static void chooseFile(QFileDialog &dialog, const QString &path)
+    {
+        auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            qWarning("the file dialog has no name box");
+            dialog.reject();
+            return;
+        }
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+    }
+
     TfrmPage *pageOnTab(int tab) const { return PageOfTab(tab); }
 
     // Renames the page on HoverTab with `answer` working on the input box.
@@ -337,8 +351,7 @@ private slots:
         auto answered = answerModal<QFileDialog>([&](QFileDialog &dialog) {
             filters = dialog.nameFilters();
             filterInForce = dialog.selectedNameFilter();
-            dialog.selectFile(path);
-            static_cast<QDialog &>(dialog).accept();
+            chooseFile(dialog, path);
         });
         main().cmdFileOpen->trigger();
         QVERIFY(*answered);
@@ -358,11 +371,12 @@ private slots:
         QVERIFY(*cancelled);
         QCOMPARE(History, QList<QByteArray>({QByteArray()}));
 
-        m_main.closePage(Pages[0]);
+        // A frame with no page at all.
+        m_main.close();
+        m_main.open();
         const QString path = writePage(QStringLiteral("unseen.html"), QStringLiteral("Unseen"));
         auto chosen = answerModal<QFileDialog>([&](QFileDialog &dialog) {
-            dialog.selectFile(path);
-            static_cast<QDialog &>(dialog).accept();
+            chooseFile(dialog, path);
         });
         main().cmdFileOpen->trigger();
         QVERIFY(*chosen);
