@@ -45,6 +45,12 @@ public:
     // The widget that receives the document's keyboard and mouse input.
     QWidget *documentWidget() const;
 
+    // Whether the object is one of the control's widgets: the control, its
+    // view or the view's document widget. Asked about every event, it only
+    // compares addresses: the engine's inner objects, built without type
+    // information, are never called into.
+    bool isOwnWidget(const QObject *object) const;
+
     // The document's accelerator object; none until the engine has made the
     // widget that shows the document. A fresh object each time: whoever
     // asks keeps it.

@@ -25,13 +25,22 @@ TfrmMain::~TfrmMain()
 {
     disconnect(mdiArea, nullptr, this, nullptr);
     disconnect(TabControl, nullptr, this, nullptr);
+    stopFollowingPageCaption();
+    // What the children do while they go finds no main window.
+    if (::frmMain == this)
+        ::frmMain = nullptr;
 }
 
-void TfrmMain::followActivePage(QMdiSubWindow *page)
+void TfrmMain::stopFollowingPageCaption()
 {
     for (const QMetaObject::Connection &connection : std::as_const(m_pageCaption))
         disconnect(connection);
     m_pageCaption.clear();
+}
+
+void TfrmMain::followActivePage(QMdiSubWindow *page)
+{
+    stopFollowingPageCaption();
     m_activePage = page;
     if (page) {
         m_pageCaption << connect(page, &QWidget::windowTitleChanged, this, &TfrmMain::showCaption)

@@ -411,7 +411,9 @@ protected:
 
 // The page is active while its frame window carries the frame's active mark
 // and the keyboard focus is not on the main window's own controls: focus on
-// the tab strip deactivates it as a click into another window would.
+// the tab strip deactivates it as a click into another window would. Focus
+// that goes to no widget at all (the program loses the focus, or its window
+// goes) changes nothing.
 void TfrmPage::followActivation(QMdiSubWindow *window)
 {
     m_activationSources << connect(window, &QMdiSubWindow::windowStateChanged, this,
@@ -419,19 +421,20 @@ void TfrmPage::followActivation(QMdiSubWindow *window)
                                        m_frameActive = now.testFlag(Qt::WindowActive);
                                        updateActivation();
                                    })
-                        << connect(qApp, &QApplication::focusChanged, this, &TfrmPage::updateActivation);
+                        << connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+                               if (!now)
+                                   return;
+                               const QMdiSubWindow *frame = frameWindow();
+                               m_focusOnFrameControls = frame && now->window() == frame->window()
+                                                        && !frame->mdiArea()->isAncestorOf(now);
+                               updateActivation();
+                           });
     window->installEventFilter(new TitleBarPressFollowsPointer(window));
 }
 
 bool TfrmPage::isActivePage() const
 {
-    if (m_closed || !m_frameActive)
-        return false;
-    const QWidget *focus = QApplication::focusWidget();
-    const QMdiSubWindow *window = frameWindow();
-    const bool onFrameControls = focus && window && focus->window() == window->window()
-                                 && !window->mdiArea()->isAncestorOf(focus);
-    return !onFrameControls;
+    return !m_closed && m_frameActive && !m_focusOnFrameControls;
 }
 
 // The frame takes the active mark from one window before it gives it to the
@@ -458,6 +461,10 @@ void TfrmPage::FormActivate()
     app.OnMessage = {this, [this](QObject *receiver, QEvent *event, bool &handled) {
                          AppMessage(receiver, event, handled);
                      }};
+    // While the main window is being taken down there is no strip to keep
+    // in step.
+    if (!frmMain)
+        return;
     // While OpenPage is still creating the page its tab is not there yet;
     // OpenPage selects it afterwards.
     frmMain->TabControl->setTabIndex(TabPos);
@@ -499,9 +506,7 @@ void TfrmPage::AppMessage(QObject *receiver, QEvent *event, bool &Handled)
     Handled = false;
     if (!WB)
         return;
-    const bool forBrowser = receiver->isWidgetType()
-                            && (receiver == WB || WB->isAncestorOf(static_cast<QWidget *>(receiver)));
-    if (!forBrowser)
+    if (!WB->isOwnWidget(receiver))
         return;
     Application::instance()->dispatch(receiver, event);
     Handled = true;

@@ -105,9 +105,10 @@ private:
     void stopKeyboardRouting();
     void AppMessage(QObject *receiver, QEvent *event, bool &Handled);
 
-    // The frame window's active mark, and the page's activation as its
-    // handlers last saw it.
+    // The frame window's active mark, where the focus last went, and the
+    // page's activation as its handlers last saw it.
     bool m_frameActive = false;
+    bool m_focusOnFrameControls = false;
     bool m_active = false;
     QList<QMetaObject::Connection> m_activationSources;
     // Set by closing: the page's routine is never installed again.

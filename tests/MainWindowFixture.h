@@ -6,6 +6,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTest>
 #include <QUrl>
 
@@ -13,19 +14,24 @@
 #include <memory>
 
 // Records where each load that a browser control completes ended, keeping
-// whatever handler the page has for the same event.
+// whatever handler the page has for the same event. A test may close the
+// page; the watcher then has nothing to put back.
 class LoadWatcher {
 public:
-    explicit LoadWatcher(TWebBrowser &browser) : m_browser(browser), m_previous(browser.OnProgressChange)
+    explicit LoadWatcher(TWebBrowser &browser) : m_browser(&browser), m_previous(browser.OnProgressChange)
     {
         browser.OnProgressChange = [this](int progress, int progressMax) {
             if (m_previous)
                 m_previous(progress, progressMax);
             if (progress == progressMax)
-                m_completedAt.append(m_browser.LocationURL());
+                m_completedAt.append(m_browser->LocationURL());
         };
     }
-    ~LoadWatcher() { m_browser.OnProgressChange = m_previous; }
+    ~LoadWatcher()
+    {
+        if (m_browser)
+            m_browser->OnProgressChange = m_previous;
+    }
     LoadWatcher(const LoadWatcher &) = delete;
     LoadWatcher &operator=(const LoadWatcher &) = delete;
 
@@ -39,7 +45,7 @@ public:
     }
 
 private:
-    TWebBrowser &m_browser;
+    QPointer<TWebBrowser> m_browser;
     std::function<void(int, int)> m_previous;
     QStringList m_completedAt;
 };
