@@ -1,5 +1,6 @@
 #include "page/frmPage.h"
 
+#include "app/FavoriteStore.h"
 #include "app/History.h"
 #include "app/HistorySaver.h"
 #include "app/mainModule.h"
@@ -7,11 +8,13 @@
 #include "page/PageText.h"
 #include "platform/AnsiText.h"
 #include "platform/AppPaths.h"
+#include "platform/InputBox.h"
 #include "platform/VirtualKeys.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -47,6 +50,14 @@ TfrmPage::TfrmPage()
     connect(cmdBack, &QToolButton::clicked, this, &TfrmPage::cmdBackClick);
     connect(cmdNext, &QToolButton::clicked, this, &TfrmPage::cmdNextClick);
     connect(cmdRefresh, &QToolButton::clicked, this, &TfrmPage::cmdRefreshClick);
+    connect(cmdFavorite, &QToolButton::clicked, this, &TfrmPage::cmdFavoriteClick);
+    PopupMenuCmdFavorite = new QMenu(cmdFavorite);
+    mnuSpecify = PopupMenuCmdFavorite->addAction(QStringLiteral("Specify"));
+    connect(mnuSpecify, &QAction::triggered, this, &TfrmPage::mnuSpecifyClick);
+    cmdFavorite->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cmdFavorite, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        PopupMenuCmdFavorite->popup(cmdFavorite->mapToGlobal(at));
+    });
     connect(edAddr, &QLineEdit::textChanged, this, &TfrmPage::edAddrChange);
     connect(lstHistory, &SuggestionList::selectionChangedByUser, this, &TfrmPage::lstHistoryClick);
     connect(lstHistory, &QAbstractItemView::doubleClicked, this, &TfrmPage::lstHistoryDblClick);
@@ -57,6 +68,7 @@ TfrmPage::TfrmPage()
     WB->OnNewWindow2 = [this](bool &cancel) { WBNewWindow2(cancel); };
     WB->OnTitleChange = [this](const QString &text) { WBTitleChange(text); };
     WB->OnProgressChange = [this](int progress, int progressMax) { WBProgressChange(progress, progressMax); };
+    FormCreate();
 }
 
 // The controls outlive this class's members and may still report while
@@ -113,6 +125,11 @@ void TfrmPage::closeEvent(QCloseEvent *event)
 {
     FormClose();
     event->accept();
+}
+
+void TfrmPage::FormCreate()
+{
+    showFavoriteHint();
 }
 
 void TfrmPage::FormShow()
@@ -228,6 +245,37 @@ void TfrmPage::cmdBreakClick()
 void TfrmPage::cmdCopyTabClick()
 {
     OpenPage(toAnsi(WB->LocationURL()));
+}
+
+// The favorite comes up here while this page shows nothing, and in a new
+// page otherwise.
+void TfrmPage::cmdFavoriteClick()
+{
+    if (WB->LocationURL().isEmpty())
+        NavigateTo(MyFavorite);
+    else
+        OpenPage(MyFavorite);
+}
+
+// Cancel gives back the favorite as it was, so that one is stored again;
+// the favorite cannot be cleared here. When storing fails, the new address
+// is still the one the button brings up in this run, but no hint shows it.
+void TfrmPage::mnuSpecifyClick()
+{
+    const QByteArray address = toAnsi(InputBox(QStringLiteral("My Favorite"),
+                                               QStringLiteral("Please specify URL you want"), fromAnsi(MyFavorite)));
+    if (address.isEmpty())
+        return;
+    MyFavorite = address;
+    writeMyFavorite(MyFavorite);
+    for (int slot = 0; slot < MaxPages; ++slot)
+        if (PageUsed[slot])
+            Pages[slot]->showFavoriteHint();
+}
+
+void TfrmPage::showFavoriteHint()
+{
+    cmdFavorite->setToolTip(fromAnsi(MyFavorite));
 }
 
 void TfrmPage::edAddrKeyDown(int &Key)

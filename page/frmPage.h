@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QMdiSubWindow;
+class QMenu;
 class TfrmMain;
 
 // One browser tab: a child window of the main window's frame holding the
@@ -32,6 +33,11 @@ public:
 
     void cmdCopyTabClick();
 
+    // The personal favorite button's pop-up menu, opened by a right click,
+    // and its one item, which sets the favorite.
+    QMenu *PopupMenuCmdFavorite = nullptr;
+    QAction *mnuSpecify = nullptr;
+
     // The caption takes the title, the tab label its shortened form. Also
     // how a tab is renamed.
     void WBTitleChange(const QString &Text);
@@ -52,6 +58,7 @@ protected:
 private:
     TfrmPage();
 
+    void FormCreate();
     void FormShow();
     void FormResize();
     void FormClose();
@@ -62,6 +69,9 @@ private:
     void cmdNextClick();
     void cmdRefreshClick();
     void cmdBreakClick();
+    void cmdFavoriteClick();
+    void mnuSpecifyClick();
+    void showFavoriteHint();
 
     void AddToHistory(const QByteArray &address);
     void FillHistoryList();
