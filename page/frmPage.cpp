@@ -401,12 +401,23 @@ void TfrmPage::WBProgressChange(int Progress, int ProgressMax)
     if (Progress == ProgressMax)
         AddToHistory(toAnsi(WB->LocationURL()));
     ProgressBar->setVisible(Progress != ProgressMax);
-    // The location written into the box must not open the suggestion list.
-    SkipAddrChange = true;
-    edAddr->setText(WB->LocationURL());
+    // What the user is typing is theirs: the location waits for the next
+    // event after they leave the box or send the page somewhere.
+    if (!isBeingTyped()) {
+        // The location written into the box must not open the suggestion list.
+        SkipAddrChange = true;
+        edAddr->setText(WB->LocationURL());
+    }
     ProgressBar->setMaximum(ProgressMax);
     // The bar ignores a position outside its range by itself.
     ProgressBar->setValue(Progress);
+}
+
+// Text the user changed since the program last put text into the box, with
+// the box still in use.
+bool TfrmPage::isBeingTyped() const
+{
+    return edAddr->hasFocus() && edAddr->isModified();
 }
 
 bool TfrmPage::eventFilter(QObject *watched, QEvent *event)

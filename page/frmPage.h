@@ -100,6 +100,7 @@ private:
     void WBStatusTextChange(const QString &Text);
     void WBNewWindow2(bool &Cancel);
     void WBProgressChange(int Progress, int ProgressMax);
+    bool isBeingTyped() const;
 
     // Set while NavigateTo puts its address into the box: the list it has
     // just hidden stays hidden.
