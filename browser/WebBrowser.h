@@ -48,7 +48,7 @@ private:
     friend class EnginePage;
 
     template <typename Handler, typename... Args>
-    void raise(const Handler &handler, Args &&...args);
+    void callHandler(const Handler &handler, Args &&...args);
     void reportProgress(int progress);
     void askNewWindow();
 

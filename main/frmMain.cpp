@@ -25,13 +25,19 @@ TfrmMain::~TfrmMain()
 {
     disconnect(mdiArea, nullptr, this, nullptr);
     disconnect(TabControl, nullptr, this, nullptr);
+    stopFollowingPage();
 }
 
-void TfrmMain::followActivePage(QMdiSubWindow *page)
+void TfrmMain::stopFollowingPage()
 {
     for (const QMetaObject::Connection &connection : std::as_const(m_pageCaption))
         disconnect(connection);
     m_pageCaption.clear();
+}
+
+void TfrmMain::followActivePage(QMdiSubWindow *page)
+{
+    stopFollowingPage();
     m_activePage = page;
     if (page) {
         m_pageCaption << connect(page, &QWidget::windowTitleChanged, this, &TfrmMain::showCaption)

@@ -7,6 +7,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTest>
 #include <QUrl>
 
@@ -17,16 +18,22 @@
 // whatever handler the page has for the same event.
 class LoadWatcher {
 public:
-    explicit LoadWatcher(TWebBrowser &browser) : m_browser(browser), m_previous(browser.OnProgressChange)
+    explicit LoadWatcher(TWebBrowser &browser) : m_browser(&browser), m_previous(browser.OnProgressChange)
     {
         browser.OnProgressChange = [this](int progress, int progressMax) {
             if (m_previous)
                 m_previous(progress, progressMax);
             if (progress == progressMax)
-                m_completedAt.append(m_browser.LocationURL());
+                m_completedAt.append(m_browser->LocationURL());
         };
     }
-    ~LoadWatcher() { m_browser.OnProgressChange = m_previous; }
+    // A page that closed has cut its browser's handlers, this one's too, and
+    // its browser may be gone.
+    ~LoadWatcher()
+    {
+        if (m_browser && m_browser->OnProgressChange)
+            m_browser->OnProgressChange = m_previous;
+    }
     LoadWatcher(const LoadWatcher &) = delete;
     LoadWatcher &operator=(const LoadWatcher &) = delete;
 
@@ -45,7 +52,7 @@ public:
     }
 
 private:
-    TWebBrowser &m_browser;
+    QPointer<TWebBrowser> m_browser;
     std::function<void(int, int)> m_previous;
     QStringList m_completedAt;
 };

@@ -10,6 +10,9 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+// The browser control is a widget like any other: raise() brings it up.
+static_assert(requires(TWebBrowser &browser) { browser.raise(); });
+
 class TestPage : public QObject {
     Q_OBJECT
     MainWindowFixture m_main;

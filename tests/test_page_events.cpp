@@ -7,6 +7,8 @@
 #include "platform/Error.h"
 
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStatusBar>
 
@@ -16,6 +18,16 @@ class TestPageEvents : public QObject {
     LocalHttpServer m_server;
 
     TfrmPage &page() { return *Pages[0]; }
+
+    // The engine's page behind a browser control, to send its signals as
+    // the engine does.
+    static QObject *enginePageOf(TWebBrowser &browser)
+    {
+        const QList<QObject *> children = browser.findChildren<QObject *>();
+        const auto page = std::find_if(children.begin(), children.end(),
+                                       [](QObject *child) { return child->inherits("QWebEnginePage"); });
+        return page == children.end() ? nullptr : *page;
+    }
 
     [[nodiscard]] bool load(const QString &url)
     {
@@ -223,6 +235,33 @@ private slots:
         // A position the bar does not accept is dropped.
         page().WB->OnProgressChange(150, 100);
         QCOMPARE(page().ProgressBar->value(), 100);
+    }
+
+    // A closed page is deleted only after its close; whatever its browser
+    // reports until then (a load that completes, a title) touches neither
+    // the label its neighbour has taken over nor the history.
+    void aClosedPageReportsNothingMore()
+    {
+        QVERIFY(load(m_server.url("/titled")));
+        OpenPage(m_server.url("/target").toUtf8());
+        TfrmPage &neighbour = *Pages[1];
+        LoadWatcher neighbourLoads(*neighbour.WB);
+        QVERIFY(neighbourLoads.waitFor(m_server.url("/target")));
+        QTRY_COMPARE(m_main.tabs().label(1), QStringLiteral("Target"));
+
+        QObject *engine = enginePageOf(*page().WB);
+        QVERIFY(engine);
+        QPointer<QMdiSubWindow> closed = page().frameWindow();
+        closed->close();
+        QCOMPARE(neighbour.TabPos, 0);
+        const QList<QByteArray> historyAtClose = History;
+        QVERIFY(QMetaObject::invokeMethod(engine, "loadStarted"));
+        QVERIFY(QMetaObject::invokeMethod(engine, "loadFinished", Q_ARG(bool, true)));
+        QVERIFY(QMetaObject::invokeMethod(engine, "titleChanged", Q_ARG(QString, QStringLiteral("Late"))));
+        QVERIFY(!closed.isNull());
+        QCOMPARE(m_main.tabs().label(0), QStringLiteral("Target"));
+        QCOMPARE(History, historyAtClose);
+        QTRY_VERIFY(closed.isNull());
     }
 };
 
