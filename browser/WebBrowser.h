@@ -42,6 +42,10 @@ public:
     // Cancel = true refuses the engine's own new window.
     std::function<void(bool &Cancel)> OnNewWindow2;
 
+    // Asks before the program ends with downloads running; false: the user
+    // keeps them, and the program goes on.
+    static bool MayQuit(QWidget *parent);
+
     // The widget that receives the document's keyboard and mouse input.
     QWidget *documentWidget() const;
 
