@@ -1,10 +1,12 @@
 #include "main/frmMain.h"
 
 #include "app/mainModule.h"
+#include "browser/WebBrowser.h"
 #include "main/TabArithmetic.h"
 #include "page/frmPage.h"
 #include "platform/PointerClip.h"
 
+#include <QCloseEvent>
 #include <QMdiSubWindow>
 
 TfrmMain *frmMain = nullptr;
@@ -28,6 +30,13 @@ TfrmMain::~TfrmMain()
     TabControlMouseUp();
     disconnect(mdiArea, nullptr, this, nullptr);
     disconnect(TabControl, nullptr, this, nullptr);
+}
+
+// Downloads still running are the user's to keep or to give up.
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (!TWebBrowser::MayQuit(this))
+        event->ignore();
 }
 
 void TfrmMain::followActivePage(QMdiSubWindow *page)

@@ -18,6 +18,9 @@ public:
     // strip's width or the active page.
     void ArrangeTabs();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void FormResize();
     void TabControlChange();
