@@ -15,17 +15,20 @@ class TabDragFixture : public MainWindowFixture {
 public:
     // One page per name, each named so once its blank page has loaded, so
     // that no late title of the engine renames it.
-    void openNamedPages(const QStringList &names)
+    [[nodiscard]] bool openNamedPages(const QStringList &names)
     {
-        open();
+        if (!open())
+            return false;
         for (const QString &name : names) {
             OpenPage(QByteArray());
             TfrmPage *page = PageOfTab(tabs().count() - 1);
             LoadWatcher loads(*page->WB);
-            loads.waitFor(QString());
+            if (!loads.waitFor(QString()))
+                return false;
             page->WBTitleChange(name);
         }
         parkPointer();
+        return true;
     }
 
     // Off the strip, so that the next move onto it is a move wherever the

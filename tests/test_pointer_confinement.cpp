@@ -36,7 +36,7 @@ class TestPointerConfinement : public QObject {
     static TRect inset(const TRect &rect) { return {rect.Left, rect.Top, rect.Right - 1, rect.Bottom - 1}; }
 
 private slots:
-    void init() { m_main.openNamedPages({"A", "B", "C"}); }
+    void init() { QVERIFY(m_main.openNamedPages({"A", "B", "C"})); }
     void cleanup() { m_main.close(); }
 
     void theDraggedTabFollowsThePointerWhichStaysInTheRow()

@@ -44,7 +44,7 @@ private slots:
         QFETCH(QString, names);
         QFETCH(QList<int>, tabsEntered);
         QFETCH(QStringList, labelsAfterEach);
-        m_main.openNamedPages(names.split(QString(), Qt::SkipEmptyParts));
+        QVERIFY(m_main.openNamedPages(names.split(QString(), Qt::SkipEmptyParts)));
         TfrmPage *dragged = m_main.pageNamed(QStringLiteral("A"));
         m_main.moveTo(m_main.centreOf(0));
         m_main.press(m_main.centreOf(0));
@@ -74,7 +74,7 @@ private slots:
     void aLeftPressHoldsThePointerInTheRowOfTabs()
     {
         QFETCH(QString, names);
-        m_main.openNamedPages(names.split(QString(), Qt::SkipEmptyParts));
+        QVERIFY(m_main.openNamedPages(names.split(QString(), Qt::SkipEmptyParts)));
         const QPoint pressed = m_main.centreOf(0) + QPoint(7, 3);
         m_main.moveTo(pressed);
         m_main.press(pressed);
@@ -94,7 +94,7 @@ private slots:
     void onlyTheLeftButtonStartsADrag()
     {
         QFETCH(Qt::MouseButton, button);
-        m_main.openNamedPages({"A", "B", "C"});
+        QVERIFY(m_main.openNamedPages({"A", "B", "C"}));
         m_main.moveTo(m_main.centreOf(0));
         m_main.press(m_main.centreOf(0), button);
         QVERIFY(!m_main.dragCursorShown());
@@ -115,7 +115,7 @@ private slots:
     void anyReleaseEndsADrag()
     {
         QFETCH(Qt::MouseButton, button);
-        m_main.openNamedPages({"A", "B", "C"});
+        QVERIFY(m_main.openNamedPages({"A", "B", "C"}));
         m_main.moveTo(m_main.centreOf(0));
         m_main.press(m_main.centreOf(0));
         m_main.release(m_main.centreOf(0), button);
@@ -127,7 +127,7 @@ private slots:
 
     void aPressOutsideEveryTabDragsTheHoverTab()
     {
-        m_main.openNamedPages({"A", "B", "C"});
+        QVERIFY(m_main.openNamedPages({"A", "B", "C"}));
         m_main.moveTo(m_main.centreOf(0));
         QTest::mouseClick(&m_main.tabs(), Qt::LeftButton, {}, m_main.centreOf(0));
         m_main.moveTo(m_main.centreOf(2));
@@ -149,7 +149,7 @@ private slots:
     // last, is in no tab; anywhere down the strip's height is in one.
     void theTabUnderThePointerIsFoundByXAlone()
     {
-        m_main.openNamedPages({"A", "B", "C"});
+        QVERIFY(m_main.openNamedPages({"A", "B", "C"}));
         m_main.moveTo(m_main.centreOf(1));
         QCOMPARE(frmMain->HoverTab, 1);
         const QString hintOverB = m_main.tabs().Hint();
@@ -172,11 +172,11 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("t.html"));
         writeBytes(path, "<title>T &lt;b&gt;1&lt;/b&gt;</title>");
-        m_main.openNamedPages({"blank", "loaded"});
+        QVERIFY(m_main.openNamedPages({"blank", "loaded"}));
         TfrmPage *loaded = PageOfTab(1);
         LoadWatcher loads(*loaded->WB);
         loaded->NavigateTo(path.toUtf8());
-        loads.waitFor(fileUrl(path));
+        QVERIFY(loads.waitFor(fileUrl(path)));
         QTRY_COMPARE(loaded->windowTitle(), QStringLiteral("T <b>1</b>"));
 
         m_main.moveTo(m_main.centreOf(1));
@@ -196,11 +196,11 @@ private slots:
     // drag then has nothing to exchange it with.
     void aHoverTabPastTheEndExchangesNothing()
     {
-        m_main.openNamedPages({"A", "B", "C"});
+        QVERIFY(m_main.openNamedPages({"A", "B", "C"}));
         m_main.moveTo(m_main.centreOf(2));
         const QPoint border = m_main.borderLeftOf(1);
         m_main.moveTo(border);
-        MainWindowFixture::closePage(m_main.pageNamed(QStringLiteral("A")));
+        QVERIFY(MainWindowFixture::closePage(m_main.pageNamed(QStringLiteral("A"))));
         QCOMPARE(frmMain->HoverTab, 2);
         QCOMPARE(m_main.borderLeftOf(1), border);
         m_main.press(border);
@@ -217,7 +217,7 @@ private slots:
     // the confinement from before the first: the release frees the pointer.
     void aSecondPressKeepsTheFirstSavedConfinement()
     {
-        m_main.openNamedPages({"A", "B", "C"});
+        QVERIFY(m_main.openNamedPages({"A", "B", "C"}));
         m_main.moveTo(m_main.centreOf(0));
         m_main.press(m_main.centreOf(0));
         m_main.press(m_main.centreOf(0));
@@ -236,7 +236,7 @@ private slots:
     void theConfinementEndsWhenTheReleaseCannotCome()
     {
         QFETCH(QString, how);
-        m_main.openNamedPages({"A", "B", "C"});
+        QVERIFY(m_main.openNamedPages({"A", "B", "C"}));
         m_main.moveTo(m_main.centreOf(0));
         m_main.press(m_main.centreOf(0));
         QCOMPARE(GetClipCursor(), m_main.rowOfTabs());
