@@ -225,7 +225,7 @@ void TfrmPage::AddToHistory(const QByteArray &address)
 {
     recordAddress(History, address);
     // A history that cannot be saved now is saved with the next record.
-    HistoryFile().save(historyFilePath(), History);
+    TheHistorySaver().save(historyFilePath(), History);
 }
 
 void TfrmPage::FillHistoryList()
