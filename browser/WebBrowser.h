@@ -59,7 +59,7 @@ private:
     friend class EnginePage;
 
     template <typename Handler, typename... Args>
-    void raise(const Handler &handler, Args &&...args);
+    void callHandler(const Handler &handler, Args &&...args);
     void reportProgress(int progress);
     void askNewWindow();
 

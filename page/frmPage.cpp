@@ -91,10 +91,7 @@ TfrmPage::TfrmPage()
 TfrmPage::~TfrmPage()
 {
     stopKeyboardRouting();
-    WB->OnStatusTextChange = nullptr;
-    WB->OnNewWindow2 = nullptr;
-    WB->OnTitleChange = nullptr;
-    WB->OnProgressChange = nullptr;
+    stopListeningToBrowser();
     disconnect(edAddr, nullptr, this, nullptr);
     disconnect(lstHistory, nullptr, this, nullptr);
     edAddr->removeEventFilter(this);
@@ -160,9 +157,22 @@ void TfrmPage::FormResize()
     layOut();
 }
 
+// A closed page has given up its label, which a neighbour may hold now,
+// and is deleted only later: what its browser reports from here on (a title,
+// a finished load) belongs to no page.
+void TfrmPage::stopListeningToBrowser()
+{
+    WB->OnStatusTextChange = nullptr;
+    WB->OnNewWindow2 = nullptr;
+    WB->OnTitleChange = nullptr;
+    WB->OnProgressChange = nullptr;
+}
+
 void TfrmPage::FormClose()
 {
     stopKeyboardRouting();
+    stopListeningToBrowser();
+    WB->Stop();
     ReleasePage(*this);
     // The frame window goes, with its browser control, once closing is done.
     if (QMdiSubWindow *window = frameWindow())

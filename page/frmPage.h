@@ -73,6 +73,7 @@ private:
     void FormShow();
     void FormResize();
     void FormClose();
+    void stopListeningToBrowser();
     void layOut();
     void alignPanels(int topHeight);
 
