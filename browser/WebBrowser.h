@@ -42,6 +42,10 @@ public:
     // Cancel = true refuses the engine's own new window.
     std::function<void(bool &Cancel)> OnNewWindow2;
 
+    // Asks before the program ends with downloads running; false: the user
+    // keeps them, and the program goes on.
+    static bool MayQuit(QWidget *parent);
+
     // The widget that receives the document's keyboard and mouse input.
     QWidget *documentWidget() const;
 
@@ -61,7 +65,7 @@ private:
     friend class EnginePage;
 
     template <typename Handler, typename... Args>
-    void raise(const Handler &handler, Args &&...args);
+    void callHandler(const Handler &handler, Args &&...args);
     void reportProgress(int progress);
     void askNewWindow();
 

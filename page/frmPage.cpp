@@ -1,5 +1,6 @@
 #include "page/frmPage.h"
 
+#include "app/FavoriteStore.h"
 #include "app/History.h"
 #include "app/HistorySaver.h"
 #include "app/mainModule.h"
@@ -7,12 +8,14 @@
 #include "page/PageText.h"
 #include "platform/AnsiText.h"
 #include "platform/AppPaths.h"
+#include "platform/InputBox.h"
 #include "platform/VirtualKeys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -62,6 +65,14 @@ TfrmPage::TfrmPage()
     connect(cmdBack, &QToolButton::clicked, this, &TfrmPage::cmdBackClick);
     connect(cmdNext, &QToolButton::clicked, this, &TfrmPage::cmdNextClick);
     connect(cmdRefresh, &QToolButton::clicked, this, &TfrmPage::cmdRefreshClick);
+    connect(cmdFavorite, &QToolButton::clicked, this, &TfrmPage::cmdFavoriteClick);
+    PopupMenuCmdFavorite = new QMenu(cmdFavorite);
+    mnuSpecify = PopupMenuCmdFavorite->addAction(QStringLiteral("Specify"));
+    connect(mnuSpecify, &QAction::triggered, this, &TfrmPage::mnuSpecifyClick);
+    cmdFavorite->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cmdFavorite, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        PopupMenuCmdFavorite->popup(cmdFavorite->mapToGlobal(at));
+    });
     connect(edAddr, &QLineEdit::textChanged, this, &TfrmPage::edAddrChange);
     connect(lstHistory, &SuggestionList::selectionChangedByUser, this, &TfrmPage::lstHistoryClick);
     connect(lstHistory, &QAbstractItemView::doubleClicked, this, &TfrmPage::lstHistoryDblClick);
@@ -72,6 +83,7 @@ TfrmPage::TfrmPage()
     WB->OnNewWindow2 = [this](bool &cancel) { WBNewWindow2(cancel); };
     WB->OnTitleChange = [this](const QString &text) { WBTitleChange(text); };
     WB->OnProgressChange = [this](int progress, int progressMax) { WBProgressChange(progress, progressMax); };
+    FormCreate();
 }
 
 // The controls outlive this class's members and may still report while
@@ -79,10 +91,7 @@ TfrmPage::TfrmPage()
 TfrmPage::~TfrmPage()
 {
     stopKeyboardRouting();
-    WB->OnStatusTextChange = nullptr;
-    WB->OnNewWindow2 = nullptr;
-    WB->OnTitleChange = nullptr;
-    WB->OnProgressChange = nullptr;
+    stopListeningToBrowser();
     disconnect(edAddr, nullptr, this, nullptr);
     disconnect(lstHistory, nullptr, this, nullptr);
     edAddr->removeEventFilter(this);
@@ -133,6 +142,11 @@ void TfrmPage::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void TfrmPage::FormCreate()
+{
+    showFavoriteHint();
+}
+
 void TfrmPage::FormShow()
 {
     layOut();
@@ -143,9 +157,22 @@ void TfrmPage::FormResize()
     layOut();
 }
 
+// A closed page has given up its label, which a neighbour may hold now,
+// and is deleted only later: what its browser reports from here on (a title,
+// a finished load) belongs to no page.
+void TfrmPage::stopListeningToBrowser()
+{
+    WB->OnStatusTextChange = nullptr;
+    WB->OnNewWindow2 = nullptr;
+    WB->OnTitleChange = nullptr;
+    WB->OnProgressChange = nullptr;
+}
+
 void TfrmPage::FormClose()
 {
     stopKeyboardRouting();
+    stopListeningToBrowser();
+    WB->Stop();
     ReleasePage(*this);
     // The frame window goes, with its browser control, once closing is done.
     if (QMdiSubWindow *window = frameWindow())
@@ -198,7 +225,7 @@ void TfrmPage::AddToHistory(const QByteArray &address)
 {
     recordAddress(History, address);
     // A history that cannot be saved now is saved with the next record.
-    HistoryFile().save(historyFilePath(), History);
+    TheHistorySaver().save(historyFilePath(), History);
 }
 
 void TfrmPage::FillHistoryList()
@@ -247,6 +274,37 @@ void TfrmPage::cmdBreakClick()
 void TfrmPage::cmdCopyTabClick()
 {
     OpenPage(toAnsi(WB->LocationURL()));
+}
+
+// The favorite comes up here while this page shows nothing, and in a new
+// page otherwise.
+void TfrmPage::cmdFavoriteClick()
+{
+    if (WB->LocationURL().isEmpty())
+        NavigateTo(MyFavorite);
+    else
+        OpenPage(MyFavorite);
+}
+
+// Cancel gives back the favorite as it was, so that one is stored again;
+// the favorite cannot be cleared here. When storing fails, the new address
+// is still the one the button brings up in this run, but no hint shows it.
+void TfrmPage::mnuSpecifyClick()
+{
+    const QByteArray address = toAnsi(InputBox(QStringLiteral("My Favorite"),
+                                               QStringLiteral("Please specify URL you want"), fromAnsi(MyFavorite)));
+    if (address.isEmpty())
+        return;
+    MyFavorite = address;
+    writeMyFavorite(MyFavorite);
+    for (int slot = 0; slot < MaxPages; ++slot)
+        if (PageUsed[slot])
+            Pages[slot]->showFavoriteHint();
+}
+
+void TfrmPage::showFavoriteHint()
+{
+    cmdFavorite->setToolTip(fromAnsi(MyFavorite));
 }
 
 void TfrmPage::edAddrKeyDown(int &Key)
@@ -353,12 +411,23 @@ void TfrmPage::WBProgressChange(int Progress, int ProgressMax)
     if (Progress == ProgressMax)
         AddToHistory(toAnsi(WB->LocationURL()));
     ProgressBar->setVisible(Progress != ProgressMax);
-    // The location written into the box must not open the suggestion list.
-    SkipAddrChange = true;
-    edAddr->setText(WB->LocationURL());
+    // What the user is typing is theirs: the location waits for the next
+    // event after they leave the box or send the page somewhere.
+    if (!isBeingTyped()) {
+        // The location written into the box must not open the suggestion list.
+        SkipAddrChange = true;
+        edAddr->setText(WB->LocationURL());
+    }
     ProgressBar->setMaximum(ProgressMax);
     // The bar ignores a position outside its range by itself.
     ProgressBar->setValue(Progress);
+}
+
+// Text the user changed since the program last put text into the box, with
+// the box still in use.
+bool TfrmPage::isBeingTyped() const
+{
+    return edAddr->hasFocus() && edAddr->isModified();
 }
 
 bool TfrmPage::eventFilter(QObject *watched, QEvent *event)

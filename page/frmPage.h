@@ -9,6 +9,7 @@
 #include <memory>
 
 class QMdiSubWindow;
+class QMenu;
 class TfrmMain;
 
 // One browser tab: a child window of the main window's frame holding the
@@ -34,6 +35,11 @@ public:
     void ShowStatus(const QByteArray &Text);
 
     void cmdCopyTabClick();
+
+    // The personal favorite button's pop-up menu, opened by a right click,
+    // and its one item, which sets the favorite.
+    QMenu *PopupMenuCmdFavorite = nullptr;
+    QAction *mnuSpecify = nullptr;
 
     // The caption takes the title, the tab label its shortened form. Also
     // how a tab is renamed.
@@ -63,9 +69,11 @@ protected:
 private:
     TfrmPage();
 
+    void FormCreate();
     void FormShow();
     void FormResize();
     void FormClose();
+    void stopListeningToBrowser();
     void layOut();
     void alignPanels(int topHeight);
 
@@ -73,6 +81,9 @@ private:
     void cmdNextClick();
     void cmdRefreshClick();
     void cmdBreakClick();
+    void cmdFavoriteClick();
+    void mnuSpecifyClick();
+    void showFavoriteHint();
 
     void AddToHistory(const QByteArray &address);
     void FillHistoryList();
@@ -90,6 +101,7 @@ private:
     void WBStatusTextChange(const QString &Text);
     void WBNewWindow2(bool &Cancel);
     void WBProgressChange(int Progress, int ProgressMax);
+    bool isBeingTyped() const;
 
     // Set while NavigateTo puts its address into the box: the list it has
     // just hidden stays hidden.

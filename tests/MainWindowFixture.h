@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestSupport.h"
 #include "app/mainModule.h"
 #include "main/frmMain.h"
 #include "page/frmPage.h"
@@ -27,21 +28,28 @@ public:
                 m_completedAt.append(m_browser->LocationURL());
         };
     }
+    // A page that closed has cut its browser's handlers, this one's too, and
+    // its browser may be gone.
     ~LoadWatcher()
     {
-        if (m_browser)
+        if (m_browser && m_browser->OnProgressChange)
             m_browser->OnProgressChange = m_previous;
     }
     LoadWatcher(const LoadWatcher &) = delete;
     LoadWatcher &operator=(const LoadWatcher &) = delete;
 
-    // Waits until a load has completed at `location` since the last wait.
-    // Tests start each load only after the one before it completed, so no
-    // late event of an earlier load can be taken for the one awaited.
-    void waitFor(const QString &location)
+    // Waits until a load has completed at `location` since the last wait;
+    // false (and a word on what did complete) when none did in time. Tests
+    // start each load only after the one before it completed, so no late
+    // event of an earlier load can be taken for the one awaited.
+    [[nodiscard]] bool waitFor(const QString &location)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(m_completedAt.contains(location), 30000);
+        const bool completed = waitUntil([&] { return m_completedAt.contains(location); }, 30000);
+        if (!completed)
+            qWarning("no load completed at \"%s\"; completed at: \"%s\"", qPrintable(location),
+                     qPrintable(m_completedAt.join(QStringLiteral("\", \""))));
         m_completedAt.clear();
+        return completed;
     }
 
 private:
@@ -54,7 +62,7 @@ private:
 // ways tests look at what it holds.
 class MainWindowFixture {
 public:
-    void open(QSize size = {800, 600})
+    [[nodiscard]] bool open(QSize size = {800, 600})
     {
         ClearPageSlots();
         History.clear();
@@ -63,17 +71,18 @@ public:
         m_window->resize(size);
         m_window->show();
         m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        return QTest::qWaitForWindowActive(m_window.get());
     }
 
     // As the program starts: one maximised page, its blank load complete.
-    void openWithFirstPage()
+    [[nodiscard]] bool openWithFirstPage()
     {
-        open();
+        if (!open())
+            return false;
         OpenPage(QByteArray());
         Pages[0]->frameWindow()->showMaximized();
         m_firstPageLoads = std::make_unique<LoadWatcher>(*Pages[0]->WB);
-        m_firstPageLoads->waitFor(QString());
+        return m_firstPageLoads->waitFor(QString());
     }
 
     // The loads of the first page, from openWithFirstPage.
@@ -106,11 +115,11 @@ public:
 
     // Closes a page the way the window system's close command does, and
     // waits until its window is gone.
-    static void closePage(TfrmPage *page)
+    [[nodiscard]] static bool closePage(TfrmPage *page)
     {
         QPointer<QMdiSubWindow> window = page->frameWindow();
         window->close();
-        QTRY_VERIFY(window.isNull());
+        return waitUntil([&] { return window.isNull(); });
     }
 
 private:

@@ -17,10 +17,10 @@ class TestKeyboardRouting : public QObject {
     TfrmPage &page() { return *Pages[0]; }
     QWidget *document() { return page().WB->documentWidget(); }
 
-    void load(const QString &url)
+    [[nodiscard]] bool load(const QString &url)
     {
         page().NavigateTo(url.toUtf8());
-        m_main.loads().waitFor(url);
+        return m_main.loads().waitFor(url);
     }
 
     [[nodiscard]] bool focusDocument()
@@ -60,15 +60,15 @@ private slots:
                                 "sessionStorage.n = (+sessionStorage.n || 0) + 1;"
                                 "document.title = 'loads ' + sessionStorage.n</script></body></html>"});
         const QByteArray firstPart = fieldPage("slow") + QByteArray(4096, ' ');
-        m_server.add("/slow", {firstPart + "</body></html>", "text/html; charset=utf-8", firstPart.size(), 4000});
+        m_server.add("/slow", {firstPart + "</body></html>", "text/html; charset=utf-8", firstPart.size()});
     }
 
-    void init() { m_main.openWithFirstPage(); }
+    void init() { QVERIFY(m_main.openWithFirstPage()); }
     void cleanup() { m_main.close(); }
 
     void keysForThePageControlsReachThemAndNeverTheDocument()
     {
-        load(m_server.url("/one"));
+        QVERIFY(load(m_server.url("/one")));
         AcceleratorSpy *spy = spyOnAccelerators(page());
         QVERIFY(spy);
         page().edAddr->setFocus();
@@ -90,7 +90,7 @@ private slots:
 
     void refreshesFromTheDocument()
     {
-        load(m_server.url("/loads"));
+        QVERIFY(load(m_server.url("/loads")));
         QTRY_COMPARE(page().windowTitle(), QStringLiteral("loads 1"));
         QVERIFY(focusDocument());
         QTest::keyClick(document(), Qt::Key_F5);
@@ -98,26 +98,27 @@ private slots:
         QVERIFY(focusDocument());
         QTest::keyClick(document(), Qt::Key_R, Qt::ControlModifier);
         QTRY_COMPARE_WITH_TIMEOUT(page().windowTitle(), QStringLiteral("loads 3"), 10000);
+        QCOMPARE(m_server.requests("/loads"), 3);
     }
 
     void goesBackAndForwardWithAltAndTheArrows()
     {
-        load(m_server.url("/one"));
-        load(m_server.url("/two"));
+        QVERIFY(load(m_server.url("/one")));
+        QVERIFY(load(m_server.url("/two")));
         QVERIFY(focusDocument());
         QTest::keyClick(document(), Qt::Key_Left, Qt::AltModifier);
-        m_main.loads().waitFor(m_server.url("/one"));
+        QVERIFY(m_main.loads().waitFor(m_server.url("/one")));
         QVERIFY(focusDocument());
         QTest::keyClick(document(), Qt::Key_Right, Qt::AltModifier);
-        m_main.loads().waitFor(m_server.url("/two"));
+        QVERIFY(m_main.loads().waitFor(m_server.url("/two")));
     }
 
     // Backspace deletes, Left and Right move the caret, letters arrive
     // once; none of the three is offered, and nothing goes back.
     void editingKeysStayTheDocumentsOwn()
     {
-        load(m_server.url("/one"));
-        load(m_server.url("/field"));
+        QVERIFY(load(m_server.url("/one")));
+        QVERIFY(load(m_server.url("/field")));
         AcceleratorSpy *spy = spyOnAccelerators(page());
         QVERIFY(spy);
         QVERIFY(focusField());
@@ -136,8 +137,8 @@ private slots:
 
     void backspaceOutsideAFieldGoesNowhere()
     {
-        load(m_server.url("/one"));
-        load(m_server.url("/loads"));
+        QVERIFY(load(m_server.url("/one")));
+        QVERIFY(load(m_server.url("/loads")));
         QTRY_COMPARE(page().windowTitle(), QStringLiteral("loads 1"));
         QVERIFY(focusDocument());
         QTest::keyClick(document(), Qt::Key_Backspace);
@@ -150,7 +151,7 @@ private slots:
 
     void whileBusyKeysReachTheDocumentButNoneIsOffered()
     {
-        load(m_server.url("/one"));
+        QVERIFY(load(m_server.url("/one")));
         AcceleratorSpy *spy = spyOnAccelerators(page());
         QVERIFY(spy);
         page().NavigateTo(m_server.url("/slow").toUtf8());
@@ -163,19 +164,20 @@ private slots:
         QTRY_COMPARE(page().windowTitle(), QStringLiteral("[xy]"));
         QVERIFY(page().WB->Busy());
         QVERIFY(spy->offers.isEmpty());
-        m_main.loads().waitFor(m_server.url("/slow"));
+        m_server.release("/slow");
+        QVERIFY(m_main.loads().waitFor(m_server.url("/slow")));
         QCOMPARE(page().windowTitle(), QStringLiteral("[xy]"));
     }
 
     void theAcceleratorObjectIsHeldUntilThePageCloses()
     {
-        load(m_server.url("/one"));
+        QVERIFY(load(m_server.url("/one")));
         QVERIFY(spyOnAccelerators(page()));
         const std::weak_ptr<TInPlaceActiveObject> held = page().InPlaceObject;
         QTest::mouseMove(document(), {5, 5});
         QCOMPARE(page().InPlaceObject, held.lock());
         QVERIFY(routesThroughPage(&page()));
-        MainWindowFixture::closePage(&page());
+        QVERIFY(MainWindowFixture::closePage(&page()));
         QVERIFY(held.expired());
         QVERIFY(!Application::instance()->OnMessage);
     }
@@ -184,11 +186,11 @@ private slots:
     // went finds it doing nothing.
     void anAcceleratorObjectOutlivesItsBrowser()
     {
-        load(m_server.url("/one"));
+        QVERIFY(load(m_server.url("/one")));
         const std::shared_ptr<TInPlaceActiveObject> accelerators = page().WB->InPlaceActiveObject();
         QVERIFY(accelerators);
         QPointer<TWebBrowser> browser = page().WB;
-        MainWindowFixture::closePage(&page());
+        QVERIFY(MainWindowFixture::closePage(&page()));
         QTRY_VERIFY(browser.isNull());
         QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
         QVERIFY(!accelerators->TranslateAccelerator(frmMain, &f5));

@@ -49,7 +49,7 @@ class TestPageActivation : public QObject {
     }
 
 private slots:
-    void init() { m_main.openWithFirstPage(); }
+    void init() { QVERIFY(m_main.openWithFirstPage()); }
     void cleanup() { m_main.close(); }
 
     void theNewPageRoutesAndKeepsItsTab()
@@ -136,7 +136,7 @@ private slots:
         openPages(2);
         TfrmPage *active = Pages[2];
         QVERIFY(routesThroughPage(active));
-        MainWindowFixture::closePage(Pages[0]);
+        QVERIFY(MainWindowFixture::closePage(Pages[0]));
         QVERIFY(routesThroughPage(active));
         QCOMPARE(m_main.tabs().TabIndex(), active->TabPos);
     }
@@ -145,7 +145,7 @@ private slots:
     {
         openPages(1);
         QPointer<TfrmPage> closing = Pages[1];
-        MainWindowFixture::closePage(closing);
+        QVERIFY(MainWindowFixture::closePage(closing));
         QVERIFY(closing.isNull());
         QVERIFY(stripFollowsThePageInFront());
         QVERIFY(routesThroughPage(Pages[0]));
