@@ -78,7 +78,7 @@ QByteArray Registry::ReadString(const QString &name) const
     if (!value.isValid())
         return {};
     if (value.typeId() != QMetaType::QString)
-        throw Error(QStringLiteral("Invalid data type for '%1'").arg(name));
+        throw Error(QStringLiteral("Invalid data type for '%1' in \"%2\".").arg(name, m_store->fileName()));
     QString text = value.toString();
     if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0)
         text.truncate(nul);
@@ -88,9 +88,11 @@ QByteArray Registry::ReadString(const QString &name) const
 void Registry::WriteString(const QString &name, const QByteArray &value)
 {
     if (m_group.isEmpty())
-        throw Error(QStringLiteral("Failed to set data for '%1'").arg(name));
+        throw Error(QStringLiteral("Failed to set data for '%1' in \"%2\": no key is open.")
+                        .arg(name, m_store->fileName()));
     m_store->setValue(entry(name), QString::fromUtf8(value));
     m_store->sync();
     if (m_store->status() != QSettings::NoError)
-        throw Error(QStringLiteral("Failed to set data for '%1'").arg(name));
+        throw Error(QStringLiteral("Failed to set data for '%1' in \"%2\": the file cannot be written.")
+                        .arg(name, m_store->fileName()));
 }

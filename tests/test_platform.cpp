@@ -9,6 +9,8 @@
 #include <QSettings>
 #include <QTest>
 
+#include <functional>
+
 using Lines = QList<QByteArray>;
 
 class TestPlatform : public QObject {
@@ -141,6 +143,34 @@ private slots:
         QCOMPARE(registry.ReadString(QStringLiteral("withNul")), QByteArray("before"));
         QVERIFY_THROWS_EXCEPTION(Error, registry.ReadString(QStringLiteral("binary")));
         QVERIFY_THROWS_EXCEPTION(Error, registry.ReadString(QStringLiteral("list")));
+    }
+
+    // Every error names the value and the file that holds it.
+    void registryErrorsNameTheValueAndTheStore()
+    {
+        useFreshStore(QStringLiteral("errors"));
+        QDir().mkpath(QFileInfo(Registry::storePath()).path());
+        writeBytes(Registry::storePath(), "[Software]\nKelvro\\myFavorite=@ByteArray(\\x1)\n");
+        Registry registry;
+        QVERIFY(registry.OpenKey(QStringLiteral("Software\\Kelvro"), false));
+        const auto verifyNamed = [](const std::function<void()> &failing) {
+            try {
+                failing();
+                QFAIL("no error");
+            } catch (const Error &error) {
+                const QString text = QString::fromUtf8(error.what());
+                QVERIFY2(text.contains(QStringLiteral("'myFavorite'")), qPrintable(text));
+                QVERIFY2(text.contains(Registry::storePath()), qPrintable(text));
+            }
+        };
+        verifyNamed([&] { registry.ReadString(QStringLiteral("myFavorite")); });
+        // The store's folder turns into a plain file: nothing can be written.
+        const QString folder = QFileInfo(Registry::storePath()).path();
+        QVERIFY(QDir(folder).removeRecursively());
+        writeBytes(folder, "in the way");
+        verifyNamed([&] { registry.WriteString(QStringLiteral("myFavorite"), "http://a.example/"); });
+        Registry unopened;
+        verifyNamed([&] { unopened.WriteString(QStringLiteral("myFavorite"), "http://a.example/"); });
     }
 
 private:

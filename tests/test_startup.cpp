@@ -110,14 +110,14 @@ private slots:
     void failingStartShowsTheErrorAndEndsWithCodeOne_data()
     {
         QTest::addColumn<bool>("historyIsAFolder");
-        QTest::addColumn<QString>("inMessage");
-        QTest::newRow("history file cannot be read") << true << "kv.dll";
-        QTest::newRow("favorite is not a string") << false << "myFavorite";
+        QTest::addColumn<QStringList>("inMessage");
+        QTest::newRow("history file cannot be read") << true << QStringList{historyFilePath()};
+        QTest::newRow("favorite is not a string") << false << QStringList{"'myFavorite'", Registry::storePath()};
     }
     void failingStartShowsTheErrorAndEndsWithCodeOne()
     {
         QFETCH(bool, historyIsAFolder);
-        QFETCH(QString, inMessage);
+        QFETCH(QStringList, inMessage);
         if (historyIsAFolder) {
             QVERIFY(QDir().mkpath(historyFilePath()));
         } else {
@@ -132,7 +132,8 @@ private slots:
         });
         QCOMPARE(code, 1);
         QCOMPARE(caption, QStringLiteral("Kelvro"));
-        QVERIFY2(text.contains(inMessage), qPrintable(text));
+        for (const QString &part : inMessage)
+            QVERIFY2(text.contains(part), qPrintable(text));
         QCOMPARE(frmMain, nullptr);
     }
 };
