@@ -125,13 +125,17 @@ private slots:
             writeBytes(Registry::storePath(), "[Software]\nKelvro\\myFavorite=@ByteArray(\\x1)\n");
         }
         QString caption, text;
+        QImage icon;
         const int code = runAndLook([&] {
             QVERIFY(errorBox());
             caption = errorBox()->windowTitle();
             text = errorBox()->text();
+            icon = errorBox()->windowIcon().pixmap(32).toImage();
         });
         QCOMPARE(code, 1);
         QCOMPARE(caption, QStringLiteral("Kelvro"));
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon, QIcon(QStringLiteral(":/kelvro")).pixmap(32).toImage());
         for (const QString &part : inMessage)
             QVERIFY2(text.contains(part), qPrintable(text));
         QCOMPARE(frmMain, nullptr);
