@@ -22,5 +22,6 @@ if ((${#missing[@]})); then
 fi
 
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The benchmarks build too, so that a change that breaks them shows at once.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVRO_BUILD_BENCH=ON
 cmake --build build

@@ -3,6 +3,7 @@
 # whole suite headless, every test drawing offscreen: once in build/, then
 # once more in build-asan/, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, where a fault in our code stops its test.
+# Between the two, an installed copy is checked (scripts/check-install.sh).
 # Uses every core unless CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL
 # say otherwise.
 set -euo pipefail
@@ -12,6 +13,7 @@ export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 
 bash scripts/build.sh
 (cd build && ctest --output-on-failure --timeout 600)
+bash scripts/check-install.sh build
 
 # Debug keeps every frame for the reports; the sanitizers watch our code,
 # while the engine's library runs as shipped.
