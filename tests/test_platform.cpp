@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "platform/AnsiText.h"
 #include "platform/Error.h"
+#include "platform/HeapTrim.h"
 #include "platform/LineFile.h"
 #include "platform/Registry.h"
 
@@ -171,6 +172,19 @@ private slots:
         verifyNamed([&] { registry.WriteString(QStringLiteral("myFavorite"), "http://a.example/"); });
         Registry unopened;
         verifyNamed([&] { unopened.WriteString(QStringLiteral("myFavorite"), "http://a.example/"); });
+    }
+
+    void theHeapIsTrimmedOnceABurstOfFreesIsOver()
+    {
+        int trims = 0;
+        HeapTrimmer trimmer([&] { ++trims; }, 50);
+        for (int page = 0; page < 3; ++page)
+            trimmer.freed();
+        QCOMPARE(trims, 0);
+        QTRY_COMPARE(trims, 1);
+        QVERIFY(!trimmer.isPending());
+        trimmer.freed();
+        QTRY_COMPARE(trims, 2);
     }
 
 private:
