@@ -3,7 +3,7 @@
 // table full at 100 pages, and after closing back to one. Prints a Markdown
 // table in megabytes, with each figure's ratio to the start.
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/kelvro_memory_bench [--settle-ms 3000]
+//   QT_QPA_PLATFORM=offscreen build/bench/kelvro_memory_bench [--pages 100] [--settle-ms 3000]
 #include "app/HistorySaver.h"
 #include "app/mainModule.h"
 #include "browser/WebBrowser.h"
@@ -124,10 +124,13 @@ int main(int argc, char **argv)
 {
     TWebBrowser::prepareProcess();
     Application app(argc, argv);
-    int settleMs = 3000;
     const QStringList args = app.arguments();
-    if (const qsizetype at = args.indexOf(QStringLiteral("--settle-ms")); at >= 0 && at + 1 < args.size())
-        settleMs = args.at(at + 1).toInt();
+    const auto option = [&](const QString &name, int otherwise) {
+        const qsizetype at = args.indexOf(name);
+        return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : otherwise;
+    };
+    const int pages = qBound(2, option(QStringLiteral("--pages"), MaxPages), MaxPages);
+    const int settleMs = option(QStringLiteral("--settle-ms"), 3000);
 
     QTemporaryDir folder;
     const QString pagePath = folder.filePath(QStringLiteral("ordinary.html"));
@@ -150,7 +153,7 @@ int main(int argc, char **argv)
     QTest::qWait(settleMs);
     const TreeMemory start = treeMemory();
 
-    for (int page = 1; page < MaxPages; ++page)
+    for (int page = 1; page < pages; ++page)
         OpenPage(location.toUtf8());
     if (!waitUntil([&] { return allPagesLoaded(location); }, 300000))
         qFatal("the pages did not load");
@@ -158,7 +161,7 @@ int main(int argc, char **argv)
     const TreeMemory full = treeMemory();
 
     QList<QPointer<QMdiSubWindow>> closing;
-    for (int slot = 1; slot < MaxPages; ++slot)
+    for (int slot = 1; slot < pages; ++slot)
         closing.append(Pages[slot]->frameWindow());
     for (const QPointer<QMdiSubWindow> &page : std::as_const(closing))
         page->close();
@@ -176,7 +179,7 @@ int main(int argc, char **argv)
     };
     std::printf("| stage | processes | anonymous PSS, MB | to start |\n|---|---:|---:|---:|\n");
     row("start, 1 page", start);
-    row("100 pages", full);
+    row(qPrintable(QStringLiteral("%1 pages").arg(pages)), full);
     row("closed back to 1", back);
     row("then one more malloc_trim", trimmedAgain);
     std::fflush(stdout);
