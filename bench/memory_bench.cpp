@@ -184,7 +184,7 @@ int main(int argc, char **argv)
     row("then one more malloc_trim", trimmedAgain);
     std::fflush(stdout);
 
-    HistoryFile().flush();
+    TheHistorySaver().flush();
     if (!hadHistory)
         QFile::remove(historyFilePath());
     frmMain = nullptr;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Kelvro with its tests (installing what they need first) and runs the
-# whole suite headless, every test drawing offscreen: once in build/, then
+# whole suite headless: tests draw offscreen, and the one that moves the real
+# pointer runs on an Xvfb display of its own. The suite runs in build/, then
 # once more in build-asan/, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, where a fault in our code stops its test.
 # Between the two, an installed copy is checked (scripts/check-install.sh).

@@ -3,6 +3,7 @@
 #include "GuiTestMain.h"
 #include "MainWindowFixture.h"
 #include "app/HistorySaver.h"
+#include "platform/AnsiText.h"
 #include "platform/AppPaths.h"
 #include "platform/LineFile.h"
 
@@ -45,7 +46,7 @@ private slots:
     void cleanup()
     {
         m_main.close();
-        HistoryFile().flush();
+        TheHistorySaver().flush();
         QFile::setPermissions(historyFilePath(), QFile::ReadOwner | QFile::WriteOwner);
         QFile::remove(historyFilePath());
     }
@@ -62,7 +63,7 @@ private slots:
         QVERIFY(m_main.loads().waitFor(fileUrl(target)));
         // The completed load records the location as the browser reports it.
         QCOMPARE(History, (Lines{fileUrl(target).toUtf8(), "", target.toUtf8()}));
-        HistoryFile().flush();
+        TheHistorySaver().flush();
         QCOMPARE(readBytes(historyFilePath()), joinLines(History));
         QVERIFY(!list().isVisible());
     }
@@ -236,7 +237,7 @@ private slots:
 
     void aHistoryFileThatCannotBeWrittenChangesNothingVisible()
     {
-        HistoryFile().flush();
+        TheHistorySaver().flush();
         writeBytes(historyFilePath(), "kept\r\n");
         QFile::setPermissions(historyFilePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
         const QString target = writePage(m_pages, QStringLiteral("anyway.html"));
@@ -244,15 +245,31 @@ private slots:
         QVERIFY(m_main.loads().waitFor(fileUrl(target)));
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
         QCOMPARE(History.first(), fileUrl(target).toUtf8());
-        HistoryFile().flush();
+        TheHistorySaver().flush();
         QCOMPARE(readBytes(historyFilePath()), QByteArray("kept\r\n"));
         // Writable again: the next record saves the whole history.
         QFile::setPermissions(historyFilePath(), QFile::ReadOwner | QFile::WriteOwner);
         const QString after = writePage(m_pages, QStringLiteral("after.html"));
         page().NavigateTo(after.toUtf8());
         QVERIFY(m_main.loads().waitFor(fileUrl(after)));
-        HistoryFile().flush();
+        TheHistorySaver().flush();
         QCOMPARE(readBytes(historyFilePath()), joinLines(History));
+    }
+
+    void aVeryLongEntryIsShownCut()
+    {
+        const QByteArray huge = "http://long.example/?" + QByteArray(20 * 1024 * 1024, 'q');
+        // Cut where a two-byte letter would be split: the row stops before it.
+        const QByteArray letters = "x" + QByteArray("\xc3\xa4").repeated(200);
+        QVERIFY(typeWithHistory({huge, letters, "other"}, QStringLiteral("x")));
+        QCOMPARE(list().items(), (Lines{huge, letters}));
+        const QString hugeRow = list().model()->index(0, 0).data().toString();
+        QCOMPARE(hugeRow, fromAnsi(huge.first(SuggestionList::ShownBytes)) + QChar(0x2026));
+        const QString lettersRow = list().model()->index(1, 0).data().toString();
+        QCOMPARE(lettersRow, fromAnsi(letters.first(SuggestionList::ShownBytes - 1)) + QChar(0x2026));
+        QVERIFY(!lettersRow.contains(QChar::ReplacementCharacter));
+        list().viewport()->repaint();
+        QCOMPARE(History, (Lines{huge, letters, "other"}));
     }
 };
 
