@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QStackedLayout;
 class QWebEngineView;
 
 // The embedded browser control, as the page window sees it: a handful of
@@ -55,7 +56,12 @@ private:
     void raise(const Handler &handler, Args &&...args);
     void reportProgress(int progress);
     void askNewWindow();
+    QWidget *makeStoppedPanel();
+    void showStopped(const QString &reason);
 
     QWebEngineView *m_view;
+    QStackedLayout *m_layers;
+    // In place of the page once its process is gone.
+    QWidget *m_stopped;
     bool m_loading = false;
 };

@@ -1,0 +1,200 @@
+// What the browser control does by itself: sign-in, crashed pages, site
+// permissions, certificate warnings and the engine's own dialogs.
+#include "GuiTestMain.h"
+#include "ServiceTestSupport.h"
+#include "browser/SignInDialog.h"
+
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSslKey>
+#include <QSslServer>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <signal.h>
+
+namespace {
+
+// A browser control in a window of its own, and the title it last reported.
+struct Browser {
+    TWebBrowser control;
+    QString title;
+
+    Browser()
+    {
+        control.OnTitleChange = [this](const QString &text) { title = text; };
+        control.resize(640, 480);
+        control.show();
+    }
+    QWebEnginePage *page() const { return control.findChild<QWebEngineView *>()->page(); }
+    QWidget *stoppedPage() const { return control.findChild<QWidget *>(QStringLiteral("stoppedPage")); }
+};
+
+const QByteArray User = "staff";
+const QByteArray Password = "s3cret-Pa55word";
+
+// Answers the next box of the binding with the button captioned `text`,
+// recording the box's caption and text.
+struct BoxAnswer {
+    QString caption, text, defaultButton;
+    bool asked = false;
+};
+std::shared_ptr<BoxAnswer> answerBox(const QString &buttonText)
+{
+    auto answer = std::make_shared<BoxAnswer>();
+    answerModal<QMessageBox>([answer, buttonText](QMessageBox *box) {
+        answer->asked = true;
+        answer->caption = box->windowTitle();
+        answer->text = box->text();
+        answer->defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == buttonText)
+                button->click();
+    });
+    return answer;
+}
+
+} // namespace
+
+class TestBrowserServices : public QObject {
+    Q_OBJECT
+    ScriptedHttpServer m_server;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_server.listen());
+        const QByteArray expected = "Basic " + (User + ':' + Password).toBase64();
+        m_server.on("/secret", [expected](const auto &request, QTcpSocket *socket) {
+            if (request.headers.value("authorization") == expected)
+                ScriptedHttpServer::replyHtml(socket, "<title>inside</title>");
+            else
+                ScriptedHttpServer::reply(socket, "401 Unauthorized",
+                                          "WWW-Authenticate: Basic realm=\"Staff area\"\r\n"
+                                          "Content-Type: text/html\r\n",
+                                          "<title>the server says no</title>");
+        });
+        m_server.on("/notify", [](const auto &, QTcpSocket *socket) {
+            ScriptedHttpServer::replyHtml(
+                socket, "<script>Notification.requestPermission().then(p => document.title = p)</script>");
+        });
+        m_server.on("/titled", [](const auto &request, QTcpSocket *socket) {
+            ScriptedHttpServer::replyHtml(socket, "<title>titled " + request.headers.value("host") + "</title>");
+        });
+    }
+
+    void signIn_data()
+    {
+        // Another host for each row: the engine keeps a sign-in for the
+        // program's run.
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("signIn");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("right user and password") << "127.0.0.1" << true << "inside";
+        QTest::newRow("cancelled") << "localhost" << false << "the server says no";
+    }
+    void signIn()
+    {
+        QFETCH(QString, host);
+        QFETCH(bool, signIn);
+        QFETCH(QString, title);
+        Browser browser;
+        QString caption, message;
+        QLineEdit::EchoMode echo = QLineEdit::Normal;
+        answerModal<SignInDialog>([&](SignInDialog *dialog) {
+            caption = dialog->windowTitle();
+            message = dialog->message()->text();
+            echo = dialog->password()->echoMode();
+            if (!signIn) {
+                dialog->reject();
+                return;
+            }
+            dialog->userName()->setText(QString::fromLatin1(User));
+            dialog->password()->setText(QString::fromLatin1(Password));
+            dialog->accept();
+        });
+        QVERIFY(loadAndWait(browser.control, QString(m_server.url("/secret")).replace("127.0.0.1", host)));
+        QTRY_COMPARE(browser.title, title);
+        QCOMPARE(caption, QStringLiteral("Sign in"));
+        QCOMPARE(message, host + QStringLiteral(" asks for a user name and password for \"Staff area\"."));
+        QCOMPARE(echo, QLineEdit::Password);
+    }
+
+    // After the sign-in above: nothing the program wrote holds the password.
+    void thePasswordIsWrittenNowhere()
+    {
+        const QByteArray encoded = (User + ':' + Password).toBase64();
+        QDirIterator files(qEnvironmentVariable("HOME"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        int looked = 0;
+        while (files.hasNext()) {
+            const QByteArray bytes = readBytes(files.next());
+            ++looked;
+            QVERIFY2(!bytes.contains(Password) && !bytes.contains(encoded), qPrintable(files.filePath()));
+        }
+        QVERIFY(looked > 0);
+    }
+
+    void aKilledPageOffersReload()
+    {
+        Browser stopped, other;
+        QVERIFY(loadAndWait(stopped.control, m_server.url("/titled")));
+        QVERIFY(loadAndWait(other.control, QString(m_server.url("/titled")).replace("127.0.0.1", "localhost")));
+        const qint64 pid = stopped.page()->renderProcessPid();
+        QVERIFY(pid > 0 && pid != other.page()->renderProcessPid());
+        QVERIFY(!stopped.stoppedPage()->isVisible());
+
+        QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(stopped.stoppedPage()->isVisible(), 30000);
+        const QString message = stopped.stoppedPage()->findChild<QLabel *>()->text();
+        QVERIFY2(message.startsWith(QStringLiteral("The process showing this page")), qPrintable(message));
+
+        QVERIFY(loadAndWait(other.control, m_server.url("/titled") + QStringLiteral("?again")));
+        QTRY_COMPARE(other.title, QStringLiteral("titled 127.0.0.1:%1").arg(QUrl(m_server.url("/")).port()));
+
+        bool reloaded = false;
+        stopped.control.OnProgressChange = [&reloaded](int progress, int progressMax) { reloaded = progress == progressMax; };
+        stopped.stoppedPage()->findChild<QPushButton *>(QStringLiteral("reloadButton"))->click();
+        QVERIFY(!stopped.stoppedPage()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(reloaded, 30000);
+        stopped.control.OnProgressChange = nullptr;
+        QCOMPARE(stopped.control.LocationURL(), m_server.url("/titled"));
+        QVERIFY(stopped.page()->renderProcessPid() != pid);
+    }
+
+    void permissions()
+    {
+        Browser browser;
+        auto denied = answerBox(QString()); // closed by its default: no button matches
+        answerModal<QMessageBox>([](QMessageBox *box) { box->defaultButton()->click(); });
+        QVERIFY(loadAndWait(browser.control, m_server.url("/notify")));
+        QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("denied"), 30000);
+        QCOMPARE(denied->caption, QStringLiteral("Permission"));
+        QCOMPARE(denied->text, m_server.url("") + QStringLiteral(" wants to show notifications."));
+        QCOMPARE(denied->defaultButton, QStringLiteral("Deny"));
+
+        const QString otherSite = QString(m_server.url("/notify")).replace("127.0.0.1", "localhost");
+        auto allowed = answerBox(QStringLiteral("Allow"));
+        QVERIFY(loadAndWait(browser.control, otherSite));
+        QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("granted"), 30000);
+        QVERIFY(allowed->asked);
+
+        // Both answers hold without asking again.
+        auto again = answerBox(QStringLiteral("Allow"));
+        browser.title.clear();
+        QVERIFY(loadAndWait(browser.control, m_server.url("/notify")));
+        QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("denied"), 30000);
+        browser.title.clear();
+        QVERIFY(loadAndWait(browser.control, otherSite));
+        QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("granted"), 30000);
+        QVERIFY(!again->asked);
+        QApplication::processEvents();
+    }
+};
+
+KELVRO_GUI_TEST_MAIN(TestBrowserServices)
+#include "test_browser_services.moc"
