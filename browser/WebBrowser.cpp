@@ -8,12 +8,14 @@
 
 #include <QAuthenticator>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -47,6 +49,7 @@ public:
             const bool allowed = allowFeature(m_owner->window(), origin, feature);
             setFeaturePermission(origin, feature, allowed ? PermissionGrantedByUser : PermissionDeniedByUser);
         });
+        connect(this, &QWebEnginePage::loadFinished, this, &EnginePage::leaveErrorPage, Qt::QueuedConnection);
     }
 
 protected:
@@ -70,12 +73,59 @@ private:
             error.acceptCertificate();
             return;
         }
+        // The engine's error page comes in place of the site's; from
+        // there the user goes back where he came from.
         error.rejectCertificate();
+        m_backFromErrorPage = true;
+    }
+
+    void leaveErrorPage()
+    {
+        if (!m_backFromErrorPage)
+            return;
+        m_backFromErrorPage = false;
         if (history()->canGoBack())
             triggerAction(Back);
     }
 
+    bool m_backFromErrorPage = false;
     TWebBrowser *m_owner;
+};
+
+// The whole screen for a page's video or element: the page moves into a
+// view of its own until the page gives the screen back or the user presses
+// Escape. The page window is left as it was.
+class TWebBrowser::FullScreenWindow : public QWidget {
+public:
+    explicit FullScreenWindow(QWebEnginePage *page) : m_view(new QWebEngineView(this))
+    {
+        setWindowTitle(page->title());
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_view);
+        m_view->setPage(page);
+        qApp->installEventFilter(this);
+        showFullScreen();
+        activateWindow();
+        m_view->setFocus();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool escape = (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+                            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!escape || !widget || widget->window() != this)
+            return false;
+        if (event->type() == QEvent::KeyPress)
+            m_view->page()->triggerAction(QWebEnginePage::ExitFullScreen);
+        event->accept();
+        return true;
+    }
+
+private:
+    QWebEngineView *m_view;
 };
 
 namespace {
@@ -103,20 +153,25 @@ void TWebBrowser::prepareProcess()
 }
 
 TWebBrowser::TWebBrowser(QWidget *parent)
-    : QWidget(parent), m_view(new QWebEngineView(this)), m_layers(new QStackedLayout(this)),
+    : QWidget(parent), m_view(new QWebEngineView(this)), m_page(new EnginePage(this)),
+      m_layers(new QStackedLayout(this)),
       m_stopped(makeStoppedPanel())
 {
     m_layers->addWidget(m_view);
     m_layers->addWidget(m_stopped);
     setFocusProxy(m_view);
-    m_view->setPage(new EnginePage(this));
+    m_view->setPage(m_page);
 
-    QWebEnginePage *page = m_view->page();
+    QWebEnginePage *page = m_page;
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
                 if (status != QWebEnginePage::NormalTerminationStatus)
                     showStopped(terminationText(status, exitCode));
             });
+    connect(page, &QWebEnginePage::fullScreenRequested, this, [this](QWebEngineFullScreenRequest request) {
+        request.accept();
+        setFullScreen(request.toggleOn());
+    });
     connect(page, &QWebEnginePage::linkHovered, this,
             [this](const QString &url) { raise(OnStatusTextChange, url); });
     connect(page, &QWebEnginePage::titleChanged, this, [this](const QString &title) {
@@ -142,7 +197,11 @@ TWebBrowser::TWebBrowser(QWidget *parent)
     });
 }
 
-TWebBrowser::~TWebBrowser() = default;
+TWebBrowser::~TWebBrowser()
+{
+    // The page goes with this control, not with the full-screen view.
+    setFullScreen(false);
+}
 
 // Shown instead of a page whose process is gone, so that the user sees
 // why and can get the page back.
@@ -158,7 +217,7 @@ QWidget *TWebBrowser::makeStoppedPanel()
     reload->setObjectName(QStringLiteral("reloadButton"));
     connect(reload, &QPushButton::clicked, this, [this] {
         m_layers->setCurrentWidget(m_view);
-        m_view->reload();
+        m_page->triggerAction(QWebEnginePage::Reload);
     });
     auto *layout = new QVBoxLayout(panel);
     layout->addStretch();
@@ -170,12 +229,27 @@ QWidget *TWebBrowser::makeStoppedPanel()
 
 void TWebBrowser::showStopped(const QString &reason)
 {
+    setFullScreen(false);
     m_stopped->findChild<QLabel *>(QStringLiteral("stoppedMessage"))->setText(reason);
     m_layers->setCurrentWidget(m_stopped);
     if (m_loading) {
         m_loading = false;
         reportProgress(ProgressMax);
     }
+}
+
+void TWebBrowser::setFullScreen(bool on)
+{
+    if (on == bool(m_fullScreen))
+        return;
+    if (on) {
+        m_fullScreen = std::make_unique<FullScreenWindow>(m_page);
+        return;
+    }
+    m_view->setPage(m_page);
+    m_fullScreen.reset();
+    if (window()->isActiveWindow())
+        m_view->setFocus();
 }
 
 template <typename Handler, typename... Args>
@@ -204,38 +278,38 @@ void TWebBrowser::askNewWindow()
 void TWebBrowser::Navigate(const QString &address)
 {
     if (address.isEmpty()) {
-        m_view->setUrl(BlankPage);
+        m_page->setUrl(BlankPage);
         return;
     }
     const QUrl url = QUrl::fromUserInput(address);
     if (!url.isValid())
         throw Error(QStringLiteral("The address \"%1\" is not valid.").arg(address));
-    m_view->setUrl(url);
+    m_page->setUrl(url);
 }
 
 void TWebBrowser::GoBack()
 {
-    m_view->back();
+    m_page->triggerAction(QWebEnginePage::Back);
 }
 
 void TWebBrowser::GoForward()
 {
-    m_view->forward();
+    m_page->triggerAction(QWebEnginePage::Forward);
 }
 
 void TWebBrowser::Refresh()
 {
-    m_view->reload();
+    m_page->triggerAction(QWebEnginePage::Reload);
 }
 
 void TWebBrowser::Stop()
 {
-    m_view->stop();
+    m_page->triggerAction(QWebEnginePage::Stop);
 }
 
 QString TWebBrowser::LocationURL() const
 {
-    const QUrl url = m_view->url();
+    const QUrl url = m_page->url();
     return url.isEmpty() || url == BlankPage ? QString() : url.toString();
 }
 

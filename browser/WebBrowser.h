@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QStackedLayout;
 class QWebEngineView;
@@ -51,6 +52,7 @@ public:
 private:
     class EnginePage;
     friend class EnginePage;
+    class FullScreenWindow;
 
     template <typename Handler, typename... Args>
     void raise(const Handler &handler, Args &&...args);
@@ -58,10 +60,13 @@ private:
     void askNewWindow();
     QWidget *makeStoppedPanel();
     void showStopped(const QString &reason);
+    void setFullScreen(bool on);
 
     QWebEngineView *m_view;
+    EnginePage *m_page;
     QStackedLayout *m_layers;
     // In place of the page once its process is gone.
     QWidget *m_stopped;
+    std::unique_ptr<FullScreenWindow> m_fullScreen;
     bool m_loading = false;
 };

@@ -1,10 +1,12 @@
 // What the browser control does by itself: sign-in, crashed pages, site
-// permissions, certificate warnings and the engine's own dialogs.
+// permissions, certificate warnings, full screen and the engine's own
+// dialogs.
 #include "GuiTestMain.h"
 #include "ServiceTestSupport.h"
 #include "browser/SignInDialog.h"
 
 #include <QDirIterator>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -31,7 +33,8 @@ struct Browser {
         control.resize(640, 480);
         control.show();
     }
-    QWebEnginePage *page() const { return control.findChild<QWebEngineView *>()->page(); }
+    QPoint centre() const { return control.documentWidget()->rect().center(); }
+    QWebEnginePage *page() const { return control.findChild<QWebEnginePage *>(); }
     QWidget *stoppedPage() const { return control.findChild<QWidget *>(QStringLiteral("stoppedPage")); }
 };
 
@@ -61,14 +64,44 @@ std::shared_ptr<BoxAnswer> answerBox(const QString &buttonText)
 
 } // namespace
 
+// A self-signed certificate for 127.0.0.1, made for this run.
+[[nodiscard]] bool makeCertificate(const QString &folder, QSslConfiguration &configuration)
+{
+    QProcess openssl;
+    openssl.setWorkingDirectory(folder);
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-keyout",
+                   "key.pem", "-out", "cert.pem"});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+        return false;
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(folder + QStringLiteral("/cert.pem"));
+    const QSslKey key(readBytes(folder + QStringLiteral("/key.pem")), QSsl::Rsa);
+    if (certificates.isEmpty() || key.isNull())
+        return false;
+    configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(certificates.first());
+    configuration.setPrivateKey(key);
+    return true;
+}
+
 class TestBrowserServices : public QObject {
     Q_OBJECT
     ScriptedHttpServer m_server;
+    QTemporaryDir m_certificateFolder;
+    QSslServer *m_tls = new QSslServer;
+    ScriptedHttpServer m_tlsServer{m_tls};
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_server.listen());
+        QSslConfiguration tls;
+        QVERIFY(makeCertificate(m_certificateFolder.path(), tls));
+        m_tls->setSslConfiguration(tls);
+        QVERIFY(m_tlsServer.listen());
+        m_tlsServer.on("/private", [](const auto &, QTcpSocket *socket) {
+            ScriptedHttpServer::replyHtml(socket, "<title>private page</title>");
+        });
         const QByteArray expected = "Basic " + (User + ':' + Password).toBase64();
         m_server.on("/secret", [expected](const auto &request, QTcpSocket *socket) {
             if (request.headers.value("authorization") == expected)
@@ -86,6 +119,41 @@ private slots:
         m_server.on("/titled", [](const auto &request, QTcpSocket *socket) {
             ScriptedHttpServer::replyHtml(socket, "<title>titled " + request.headers.value("host") + "</title>");
         });
+        m_server.on("/full", [](const auto &, QTcpSocket *socket) {
+            ScriptedHttpServer::replyHtml(
+                socket, "<body style='margin:0'><div id=d style='width:100vw;height:100vh;background:#246'"
+                        " onclick='d.requestFullscreen()'></div><script>document.onfullscreenchange = () =>"
+                        " document.title = document.fullscreenElement ? 'full' : 'normal';"
+                        " document.title = 'ready'</script></body>");
+        });
+        m_server.on("/alert", [](const auto &, QTcpSocket *socket) {
+            ScriptedHttpServer::replyHtml(socket, "<script>alert('Hello from the page'); document.title = 'after'</script>");
+        });
+        m_server.on("/choose", [](const auto &, QTcpSocket *socket) {
+            ScriptedHttpServer::replyHtml(socket, "<body style='margin:0'><input type=file id=f"
+                                                  " style='width:100vw;height:100vh;display:block'>"
+                                                  "<script>f.onchange = () => document.title = 'chosen'</script>");
+        });
+    }
+
+    // The engine's own: they appear, captioned as the engine captions them.
+    void javaScriptDialogAndFileChooser()
+    {
+        Browser browser;
+        auto alert = answerBox(QStringLiteral("OK"));
+        QVERIFY(loadAndWait(browser.control, m_server.url("/alert")));
+        QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("after"), 30000);
+        QCOMPARE(alert->caption, QStringLiteral("Javascript Alert - ") + m_server.url("/alert"));
+        QCOMPARE(alert->text, QStringLiteral("Hello from the page"));
+
+        QVERIFY(loadAndWait(browser.control, m_server.url("/choose")));
+        QString caption;
+        answerModal<QFileDialog>([&](QFileDialog *dialog) {
+            caption = dialog->windowTitle();
+            dialog->reject();
+        });
+        QTest::mouseClick(browser.control.documentWidget(), Qt::LeftButton, {}, browser.centre());
+        QTRY_COMPARE_WITH_TIMEOUT(caption, QStringLiteral("Open"), 30000);
     }
 
     void signIn_data()
@@ -193,6 +261,64 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("granted"), 30000);
         QVERIFY(!again->asked);
         QApplication::processEvents();
+    }
+
+    void fullScreen()
+    {
+        Browser browser;
+        QVERIFY(loadAndWait(browser.control, m_server.url("/full")));
+        QTRY_COMPARE(browser.title, QStringLiteral("ready"));
+        for (const bool byEscape : {true, false}) {
+            QTest::mouseClick(browser.control.documentWidget(), Qt::LeftButton, {}, browser.centre());
+            QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("full"), 30000);
+            QPointer<QWidget> screen = QApplication::activeWindow();
+            QVERIFY(screen);
+            QVERIFY(screen != browser.control.window());
+            QVERIFY(browser.control.window()->isVisible());
+            QVERIFY(screen->isFullScreen());
+            if (byEscape)
+                QTest::keyClick(screen->focusWidget() ? screen->focusWidget() : screen.data(), Qt::Key_Escape);
+            else
+                browser.page()->runJavaScript(QStringLiteral("document.exitFullscreen()"));
+            QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("normal"), 30000);
+            QTRY_VERIFY(screen.isNull());
+            QCOMPARE(QWebEngineView::forPage(browser.page()), browser.control.findChild<QWebEngineView *>());
+        }
+    }
+
+    // Each host asks once; 127.0.0.1 is refused, localhost let through.
+    void certificateWarnings()
+    {
+        Browser browser;
+        QVERIFY(loadAndWait(browser.control, m_server.url("/titled")));
+        const QString refused = m_tlsServer.url("/private", QStringLiteral("https"));
+        auto goBack = answerBox(QString()); // its default
+        answerModal<QMessageBox>([](QMessageBox *box) { box->defaultButton()->click(); });
+        QVERIFY(loadAndWait(browser.control, refused));
+        QTRY_VERIFY_WITH_TIMEOUT(goBack->asked, 30000);
+        QCOMPARE(goBack->caption, QStringLiteral("Security warning"));
+        QVERIFY2(goBack->text.startsWith(QStringLiteral("The connection to 127.0.0.1 is not secure: ")),
+                 qPrintable(goBack->text));
+        QCOMPARE(goBack->defaultButton, QStringLiteral("Go back"));
+        QTRY_COMPARE_WITH_TIMEOUT(browser.control.LocationURL(), m_server.url("/titled"), 30000);
+        QVERIFY(browser.title != QStringLiteral("private page"));
+
+        const QString allowed = QString(refused).replace("127.0.0.1", "localhost");
+        auto proceed = answerBox(QStringLiteral("Continue anyway"));
+        QVERIFY(loadAndWait(browser.control, allowed));
+        QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("private page"), 30000);
+        QVERIFY(proceed->asked);
+
+        auto again = answerBox(QStringLiteral("Continue anyway"));
+        QVERIFY(loadAndWait(browser.control, refused));
+        QVERIFY(browser.title != QStringLiteral("private page"));
+        browser.title.clear();
+        QVERIFY(loadAndWait(browser.control, allowed + QStringLiteral("?again")));
+        QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("private page"), 30000);
+        QVERIFY(!again->asked);
+        QCOMPARE(std::count_if(m_tlsServer.requests().begin(), m_tlsServer.requests().end(),
+                               [](const auto &request) { return request.headers.value("host").startsWith("127."); }),
+                 0);
     }
 };
 
