@@ -173,10 +173,10 @@ TWebBrowser::TWebBrowser(QWidget *parent)
         setFullScreen(request.toggleOn());
     });
     connect(page, &QWebEnginePage::linkHovered, this,
-            [this](const QString &url) { raise(OnStatusTextChange, url); });
+            [this](const QString &url) { callHandler(OnStatusTextChange, url); });
     connect(page, &QWebEnginePage::titleChanged, this, [this](const QString &title) {
         // The blank page has no address to show, and so no title either.
-        raise(OnTitleChange, LocationURL().isEmpty() && title == BlankPage.toString() ? QString() : title);
+        callHandler(OnTitleChange, LocationURL().isEmpty() && title == BlankPage.toString() ? QString() : title);
     });
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
         m_layers->setCurrentWidget(m_view);
@@ -253,7 +253,7 @@ void TWebBrowser::setFullScreen(bool on)
 }
 
 template <typename Handler, typename... Args>
-void TWebBrowser::raise(const Handler &handler, Args &&...args)
+void TWebBrowser::callHandler(const Handler &handler, Args &&...args)
 {
     if (!handler)
         return;
@@ -266,13 +266,13 @@ void TWebBrowser::raise(const Handler &handler, Args &&...args)
 
 void TWebBrowser::reportProgress(int progress)
 {
-    raise(OnProgressChange, progress, ProgressMax);
+    callHandler(OnProgressChange, progress, ProgressMax);
 }
 
 void TWebBrowser::askNewWindow()
 {
     bool cancel = false;
-    raise(OnNewWindow2, cancel);
+    callHandler(OnNewWindow2, cancel);
 }
 
 void TWebBrowser::Navigate(const QString &address)
