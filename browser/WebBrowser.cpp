@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedLayout>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -97,8 +98,12 @@ private:
 // Escape. The page window is left as it was.
 class TWebBrowser::FullScreenWindow : public QWidget {
 public:
-    explicit FullScreenWindow(QWebEnginePage *page) : m_view(new QWebEngineView(this))
+    FullScreenWindow(QWebEnginePage *page, QScreen *screen) : m_view(new QWebEngineView(this))
     {
+        // Without a window manager to size it, a full-screen window keeps
+        // its own size; it is given the screen's.
+        setScreen(screen);
+        setGeometry(screen->geometry());
         setWindowTitle(page->title());
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -243,7 +248,7 @@ void TWebBrowser::setFullScreen(bool on)
     if (on == bool(m_fullScreen))
         return;
     if (on) {
-        m_fullScreen = std::make_unique<FullScreenWindow>(m_page);
+        m_fullScreen = std::make_unique<FullScreenWindow>(m_page, screen());
         return;
     }
     m_view->setPage(m_page);
