@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class QStackedLayout;
 class QWebEngineView;
 class TInPlaceActiveObject;
 
@@ -63,13 +64,22 @@ public:
 private:
     class EnginePage;
     friend class EnginePage;
+    class FullScreenWindow;
 
     template <typename Handler, typename... Args>
     void callHandler(const Handler &handler, Args &&...args);
     void reportProgress(int progress);
     void askNewWindow();
+    QWidget *makeStoppedPanel();
+    void showStopped(const QString &reason);
+    void setFullScreen(bool on);
 
     QWebEngineView *m_view;
+    EnginePage *m_page;
+    QStackedLayout *m_layers;
+    // In place of the page once its process is gone.
+    QWidget *m_stopped;
+    std::unique_ptr<FullScreenWindow> m_fullScreen;
     bool m_loading = false;
 };
 

@@ -8,6 +8,7 @@
 #include "page/PageText.h"
 #include "platform/AnsiText.h"
 #include "platform/AppPaths.h"
+#include "platform/HeapTrim.h"
 #include "platform/InputBox.h"
 #include "platform/VirtualKeys.h"
 
@@ -174,9 +175,12 @@ void TfrmPage::FormClose()
     stopListeningToBrowser();
     WB->Stop();
     ReleasePage(*this);
-    // The frame window goes, with its browser control, once closing is done.
-    if (QMdiSubWindow *window = frameWindow())
+    // The frame window goes, with its browser control, once closing is done;
+    // what the engine freed then goes back to the system.
+    if (QMdiSubWindow *window = frameWindow()) {
         window->setAttribute(Qt::WA_DeleteOnClose);
+        connect(window, &QObject::destroyed, &processHeapTrimmer(), &HeapTrimmer::freed);
+    }
 }
 
 // The controls that keep to an edge of their parent: the top bar and the

@@ -347,7 +347,7 @@ private slots:
         }
 
         QCOMPARE(dialog.errorCaption, QStringLiteral("Kelvro"));
-        QCOMPARE(dialog.error, QStringLiteral("Failed to set data for 'myFavorite'"));
+        QCOMPARE(dialog.error, QStringLiteral("Failed to set data for 'myFavorite' in \"%1\".").arg(Registry::storePath()));
         QCOMPARE(MyFavorite, newFavorite.toUtf8());
         QCOMPARE(hints(), QStringList(2, QString::fromUtf8(old)));
         if (folderIsAFile) {
