@@ -40,6 +40,12 @@ public:
     // Cancel = true refuses the engine's own new window.
     std::function<void(bool &Cancel)> OnNewWindow2;
 
+    // A control that another window covers draws nothing, and its document
+    // is told it is out of sight (as in a background tab); it goes on
+    // loading, running and raising its events.
+    void setCovered(bool covered);
+    bool isCovered() const;
+
     // The widget that receives the document's keyboard and mouse input.
     QWidget *documentWidget() const;
 

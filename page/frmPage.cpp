@@ -34,6 +34,17 @@ bool isControlFocusChange(QEvent *event)
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
+// Behind a maximised page the others are out of sight. Telling their browsers
+// so keeps the frame from drawing every page at every repaint.
+void tellPagesWhetherCovered(QMdiArea &area)
+{
+    QMdiSubWindow *front = area.currentSubWindow();
+    const bool frontCoversTheRest = front && front->isMaximized();
+    for (QMdiSubWindow *window : area.subWindowList())
+        if (auto *page = qobject_cast<TfrmPage *>(window->widget()))
+            page->WB->setCovered(frontCoversTheRest && window != front);
+}
+
 } // namespace
 
 TfrmPage::TfrmPage()
@@ -88,8 +99,23 @@ TfrmPage::~TfrmPage()
 TfrmPage *TfrmPage::Create(TfrmMain &frame)
 {
     auto *page = new TfrmPage;
-    frame.mdiArea->addSubWindow(page)->show();
+    QMdiSubWindow *window = frame.mdiArea->addSubWindow(page);
+    page->followCovering(window);
+    window->show();
     return page;
+}
+
+// A page coming forward shows its browser before it takes the focus back;
+// the pages it then covers hide theirs once it is in front. Maximising and
+// restoring change what is covered too.
+void TfrmPage::followCovering(QMdiSubWindow *window)
+{
+    connect(window, &QMdiSubWindow::aboutToActivate, this, [this] { WB->setCovered(false); });
+    connect(window, &QMdiSubWindow::windowStateChanged, this, [window] {
+        // While the frame is taken down its area is no longer one.
+        if (QMdiArea *area = window->mdiArea())
+            tellPagesWhetherCovered(*area);
+    });
 }
 
 QMdiSubWindow *TfrmPage::frameWindow() const

@@ -58,6 +58,7 @@ protected:
 private:
     TfrmPage();
 
+    void followCovering(QMdiSubWindow *window);
     void FormCreate();
     void FormShow();
     void FormResize();
