@@ -101,6 +101,7 @@ TfrmPage *TfrmPage::Create(TfrmMain &frame)
     auto *page = new TfrmPage;
     QMdiSubWindow *window = frame.mdiArea->addSubWindow(page);
     page->followCovering(window);
+    page->m_loadPacing.attach(frame);
     window->show();
     return page;
 }
@@ -405,6 +406,7 @@ void TfrmPage::WBTitleChange(const QString &Text)
 
 void TfrmPage::WBProgressChange(int Progress, int ProgressMax)
 {
+    m_loadPacing.setLoading(Progress != ProgressMax);
     if (Progress == ProgressMax)
         AddToHistory(toAnsi(WB->LocationURL()));
     ProgressBar->setVisible(Progress != ProgressMax);

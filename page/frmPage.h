@@ -1,5 +1,6 @@
 #pragma once
 
+#include "page/FramePacer.h"
 #include "ui_frmPage.h"
 
 #include <QByteArray>
@@ -95,4 +96,6 @@ private:
     // Set while NavigateTo puts its address into the box: the list it has
     // just hidden stays hidden.
     bool m_showingNavigatedAddress = false;
+    // The frame is drawn at most once a frame while this page loads.
+    LoadPacing m_loadPacing;
 };

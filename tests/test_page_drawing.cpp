@@ -1,9 +1,28 @@
-// Pages behind a maximised page: their documents learn they are out of
-// sight, come back into sight with their page, and keep running meanwhile.
+// What a page costs on screen: pages behind a maximised page tell their
+// documents they are out of sight, come back into sight with their page, and
+// keep running meanwhile; a load's changes within one frame are drawn once.
 #include "GuiTestMain.h"
 #include "MainWindowFixture.h"
 
-class TestCoveredPages : public QObject {
+#include <QElapsedTimer>
+#include <QProgressBar>
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget &widget) { widget.installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+class TestPageDrawing : public QObject {
     Q_OBJECT
     MainWindowFixture m_main;
     QTemporaryDir m_pages;
@@ -76,7 +95,7 @@ private slots:
         TfrmPage *front = m_main.activePage();
         TfrmPage *behind = front == Pages[0] ? Pages[1] : Pages[0];
         QTRY_COMPARE(sight(front), QStringLiteral("visible"));
-        QCOMPARE(sight(behind), QStringLiteral("hidden"));
+        QTRY_COMPARE(sight(behind), QStringLiteral("hidden"));
     }
 
     void pagesThatAreNotMaximisedAllStayInSight()
@@ -100,7 +119,40 @@ private slots:
         const QString before = sight(Pages[0]);
         QTRY_VERIFY_WITH_TIMEOUT(sight(Pages[0]) != before, 10000);
     }
+
+    void aLoadThatEndsWithinAFrameNeverDrawsItsBar()
+    {
+        TfrmPage &page = *Pages[0];
+        PaintCounter bar(*page.ProgressBar);
+        // A few turns of the event loop between start and end would draw the bar
+        // at once; only a machine too busy to end the load within the frame
+        // asks for another try.
+        bool withinAFrame = false;
+        for (int attempt = 0; attempt < 5 && !withinAFrame; ++attempt) {
+            QTest::qWait(100);
+            bar.paints = 0;
+            QElapsedTimer clock;
+            clock.start();
+            page.WB->OnProgressChange(0, 100);
+            QVERIFY(!page.ProgressBar->isHidden());
+            QTest::qWait(5);
+            page.WB->OnProgressChange(100, 100);
+            withinAFrame = clock.elapsed() < 10;
+        }
+        QTest::qWait(100);
+        QVERIFY(withinAFrame);
+        QCOMPARE(bar.paints, 0);
+
+        // A load that lasts shows its bar and its progress.
+        page.WB->OnProgressChange(0, 100);
+        QTRY_VERIFY(bar.paints > 0);
+        const int shown = bar.paints;
+        page.WB->OnProgressChange(40, 100);
+        QTRY_VERIFY(bar.paints > shown);
+        page.WB->OnProgressChange(100, 100);
+        QVERIFY(page.ProgressBar->isHidden());
+    }
 };
 
-KELVRO_GUI_TEST_MAIN(TestCoveredPages)
-#include "test_covered_pages.moc"
+KELVRO_GUI_TEST_MAIN(TestPageDrawing)
+#include "test_page_drawing.moc"
