@@ -15,6 +15,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -43,6 +44,22 @@ void tellPagesWhetherCovered(QMdiArea &area)
     for (QMdiSubWindow *window : area.subWindowList())
         if (auto *page = qobject_cast<TfrmPage *>(window->widget()))
             page->WB->setCovered(frontCoversTheRest && window != front);
+}
+
+// While one page comes forward, the frame passes through states in which it
+// looks as if none covered the rest; only where it settles counts.
+void tellPagesWhetherCoveredOnceSettled(QMdiArea &area)
+{
+    const QString name = QStringLiteral("pageCoverUpdate");
+    auto *settled = area.findChild<QTimer *>(name, Qt::FindDirectChildrenOnly);
+    if (!settled) {
+        settled = new QTimer(&area);
+        settled->setObjectName(name);
+        settled->setSingleShot(true);
+        settled->setInterval(0);
+        QObject::connect(settled, &QTimer::timeout, &area, [&area] { tellPagesWhetherCovered(area); });
+    }
+    settled->start();
 }
 
 } // namespace
@@ -115,7 +132,7 @@ void TfrmPage::followCovering(QMdiSubWindow *window)
     connect(window, &QMdiSubWindow::windowStateChanged, this, [window] {
         // While the frame is taken down its area is no longer one.
         if (QMdiArea *area = window->mdiArea())
-            tellPagesWhetherCovered(*area);
+            tellPagesWhetherCoveredOnceSettled(*area);
     });
 }
 
