@@ -1,5 +1,7 @@
 #include "browser/WebBrowser.h"
 
+#include "browser/DownloadManager.h"
+#include "browser/Profile.h"
 #include "platform/Error.h"
 
 #include <QCoreApplication>
@@ -20,7 +22,7 @@ const QUrl BlankPage(QStringLiteral("about:blank"));
 
 class TWebBrowser::EnginePage : public QWebEnginePage {
 public:
-    EnginePage(TWebBrowser *owner) : QWebEnginePage(owner), m_owner(owner) {}
+    EnginePage(TWebBrowser *owner) : QWebEnginePage(sharedProfile(), owner), m_owner(owner) {}
 
 protected:
     // The control keeps no windows of its own, so whatever the handler says,
@@ -53,10 +55,10 @@ TWebBrowser::TWebBrowser(QWidget *parent) : QWidget(parent), m_view(new QWebEngi
 
     QWebEnginePage *page = m_view->page();
     connect(page, &QWebEnginePage::linkHovered, this,
-            [this](const QString &url) { raise(OnStatusTextChange, url); });
+            [this](const QString &url) { callHandler(OnStatusTextChange, url); });
     connect(page, &QWebEnginePage::titleChanged, this, [this](const QString &title) {
         // The blank page has no address to show, and so no title either.
-        raise(OnTitleChange, LocationURL().isEmpty() && title == BlankPage.toString() ? QString() : title);
+        callHandler(OnTitleChange, LocationURL().isEmpty() && title == BlankPage.toString() ? QString() : title);
     });
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
         m_loading = true;
@@ -79,7 +81,7 @@ TWebBrowser::TWebBrowser(QWidget *parent) : QWidget(parent), m_view(new QWebEngi
 TWebBrowser::~TWebBrowser() = default;
 
 template <typename Handler, typename... Args>
-void TWebBrowser::raise(const Handler &handler, Args &&...args)
+void TWebBrowser::callHandler(const Handler &handler, Args &&...args)
 {
     if (!handler)
         return;
@@ -92,13 +94,13 @@ void TWebBrowser::raise(const Handler &handler, Args &&...args)
 
 void TWebBrowser::reportProgress(int progress)
 {
-    raise(OnProgressChange, progress, ProgressMax);
+    callHandler(OnProgressChange, progress, ProgressMax);
 }
 
 void TWebBrowser::askNewWindow()
 {
     bool cancel = false;
-    raise(OnNewWindow2, cancel);
+    callHandler(OnNewWindow2, cancel);
 }
 
 void TWebBrowser::Navigate(const QString &address)
@@ -142,6 +144,11 @@ QString TWebBrowser::LocationURL() const
 bool TWebBrowser::Busy() const
 {
     return m_loading;
+}
+
+bool TWebBrowser::MayQuit(QWidget *parent)
+{
+    return DownloadManager::of(sharedProfile())->mayQuit(parent);
 }
 
 QWidget *TWebBrowser::documentWidget() const

@@ -11,6 +11,7 @@
 #include "platform/InputBox.h"
 #include "platform/VirtualKeys.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 
 namespace {
 
@@ -62,6 +64,19 @@ void tellPagesWhetherCoveredOnceSettled(QMdiArea &area)
     settled->start();
 }
 
+// Backspace, Left and Right are the document's own keys, offered to no
+// accelerator. With Alt held they are not (Alt+Left goes back).
+bool isDocumentOwnKey(const QEvent &event)
+{
+    if (event.type() != QEvent::KeyPress && event.type() != QEvent::KeyRelease)
+        return false;
+    const auto &key = static_cast<const QKeyEvent &>(event);
+    if (key.modifiers() & Qt::AltModifier)
+        return false;
+    const int code = VirtualKey::of(key);
+    return code == VirtualKey::Back || code == VirtualKey::Left || code == VirtualKey::Right;
+}
+
 } // namespace
 
 TfrmPage::TfrmPage()
@@ -103,10 +118,8 @@ TfrmPage::TfrmPage()
 // they are taken down (a load cut short, a list emptied).
 TfrmPage::~TfrmPage()
 {
-    WB->OnStatusTextChange = nullptr;
-    WB->OnNewWindow2 = nullptr;
-    WB->OnTitleChange = nullptr;
-    WB->OnProgressChange = nullptr;
+    stopKeyboardRouting();
+    stopListeningToBrowser();
     disconnect(edAddr, nullptr, this, nullptr);
     disconnect(lstHistory, nullptr, this, nullptr);
     edAddr->removeEventFilter(this);
@@ -119,6 +132,7 @@ TfrmPage *TfrmPage::Create(TfrmMain &frame)
     QMdiSubWindow *window = frame.mdiArea->addSubWindow(page);
     page->followCovering(window);
     page->m_loadPacing.attach(frame);
+    page->followActivation(window);
     window->show();
     return page;
 }
@@ -186,8 +200,22 @@ void TfrmPage::FormResize()
     layOut();
 }
 
+// A closed page has given up its label, which a neighbour may hold now,
+// and is deleted only later: what its browser reports from here on (a title,
+// a finished load) belongs to no page.
+void TfrmPage::stopListeningToBrowser()
+{
+    WB->OnStatusTextChange = nullptr;
+    WB->OnNewWindow2 = nullptr;
+    WB->OnTitleChange = nullptr;
+    WB->OnProgressChange = nullptr;
+}
+
 void TfrmPage::FormClose()
 {
+    stopKeyboardRouting();
+    stopListeningToBrowser();
+    WB->Stop();
     ReleasePage(*this);
     // The frame window goes, with its browser control, once closing is done.
     if (QMdiSubWindow *window = frameWindow())
@@ -240,7 +268,7 @@ void TfrmPage::AddToHistory(const QByteArray &address)
 {
     recordAddress(History, address);
     // A history that cannot be saved now is saved with the next record.
-    HistoryFile().save(historyFilePath(), History);
+    TheHistorySaver().save(historyFilePath(), History);
 }
 
 void TfrmPage::FillHistoryList()
@@ -464,4 +492,137 @@ bool TfrmPage::eventFilter(QObject *watched, QEvent *event)
     if (watched == lstHistory && event->type() == QEvent::FocusOut && isControlFocusChange(event))
         lstHistoryExit();
     return QWidget::eventFilter(watched, event);
+}
+
+// --- Activation and keyboard routing ---
+
+namespace {
+
+// A frame window acts on a press on its title bar buttons by the button the
+// pointer last moved over. One that came to the front under a still pointer
+// (the page behind the one just closed) has seen no move, and would take the
+// first click on its close box for no click at all. A move at the press
+// point first brings that up to date.
+class TitleBarPressFollowsPointer : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto *press = static_cast<QMouseEvent *>(event);
+            QMouseEvent move(QEvent::MouseMove, press->position(), press->scenePosition(),
+                             press->globalPosition(), Qt::NoButton, Qt::NoButton, press->modifiers());
+            QCoreApplication::sendEvent(watched, &move);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// The page is active while its frame window carries the frame's active mark
+// and the keyboard focus is not on the main window's own controls: focus on
+// the tab strip deactivates it as a click into another window would.
+void TfrmPage::followActivation(QMdiSubWindow *window)
+{
+    m_activationSources << connect(window, &QMdiSubWindow::windowStateChanged, this,
+                                   [this](Qt::WindowStates, Qt::WindowStates now) {
+                                       m_frameActive = now.testFlag(Qt::WindowActive);
+                                       updateActivation();
+                                   })
+                        << connect(qApp, &QApplication::focusChanged, this, &TfrmPage::updateActivation);
+    window->installEventFilter(new TitleBarPressFollowsPointer(window));
+}
+
+bool TfrmPage::isActivePage() const
+{
+    if (m_closed || !m_frameActive)
+        return false;
+    const QWidget *focus = QApplication::focusWidget();
+    const QMdiSubWindow *window = frameWindow();
+    const bool onFrameControls = focus && window && focus->window() == window->window()
+                                 && !window->mdiArea()->isAncestorOf(focus);
+    return !onFrameControls;
+}
+
+// The frame takes the active mark from one window before it gives it to the
+// next, so the page that goes is deactivated before the one that comes.
+void TfrmPage::updateActivation()
+{
+    const bool active = isActivePage();
+    if (active == m_active)
+        return;
+    m_active = active;
+    if (active)
+        FormActivate();
+    else
+        FormDeactivate();
+}
+
+void TfrmPage::FormActivate()
+{
+    Application &app = *Application::instance();
+    // Another page's routine is that page's to put back: whatever order the
+    // activations come in, no page ever brings back another's, closed or not.
+    const bool anotherPages = qobject_cast<TfrmPage *>(app.OnMessage.Object.data()) != nullptr;
+    SavedOnMessage = anotherPages ? Application::MessageHook{} : app.OnMessage;
+    app.OnMessage = {this, [this](QObject *receiver, QEvent *event, bool &handled) {
+                         AppMessage(receiver, event, handled);
+                     }};
+    // While OpenPage is still creating the page its tab is not there yet;
+    // OpenPage selects it afterwards.
+    frmMain->TabControl->setTabIndex(TabPos);
+    frmMain->ArrangeTabs();
+}
+
+void TfrmPage::FormDeactivate()
+{
+    putBackSavedHook();
+}
+
+// Only while this page's own routine is in the slot: a page closed in the
+// background leaves the active page's routing alone.
+void TfrmPage::putBackSavedHook()
+{
+    Application &app = *Application::instance();
+    if (app.OnMessage.runsOn(this))
+        app.OnMessage = SavedOnMessage;
+}
+
+// Closing (and, at shutdown, destroying) the page: its routine out for good,
+// its accelerator object released, no activation followed any more.
+void TfrmPage::stopKeyboardRouting()
+{
+    m_closed = true;
+    for (const QMetaObject::Connection &source : std::as_const(m_activationSources))
+        disconnect(source);
+    m_activationSources.clear();
+    putBackSavedHook();
+    InPlaceObject.reset();
+}
+
+// The events for the browser's widgets are delivered here and count as
+// handled; then, unless the browser is busy or the key is one of the
+// document's own, they are offered to its accelerator object. Every other
+// event passes untouched.
+void TfrmPage::AppMessage(QObject *receiver, QEvent *event, bool &Handled)
+{
+    Handled = false;
+    if (!WB)
+        return;
+    const bool forBrowser = receiver->isWidgetType()
+                            && (receiver == WB || WB->isAncestorOf(static_cast<QWidget *>(receiver)));
+    if (!forBrowser)
+        return;
+    Application::instance()->dispatch(receiver, event);
+    Handled = true;
+    if (WB->Busy())
+        return;
+    if (!InPlaceObject)
+        InPlaceObject = WB->InPlaceActiveObject();
+    if (!InPlaceObject || isDocumentOwnKey(*event))
+        return;
+    InPlaceObject->TranslateAccelerator(receiver, event);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "page/FramePacer.h"
+#include "platform/Application.h"
 #include "ui_frmPage.h"
 
 #include <QByteArray>
 #include <QWidget>
+
+#include <memory>
 
 class QMdiSubWindow;
 class QMenu;
@@ -50,6 +53,14 @@ public:
     // The size a page window opens with when it is not maximised.
     QSize sizeHint() const override;
 
+    // --- Activation and keyboard routing ---
+    // The browser's accelerator object, fetched at the first event for the
+    // browser while it is not busy, held until the page closes.
+    std::shared_ptr<TInPlaceActiveObject> InPlaceObject;
+    // The hook found in the application's slot when this page was last
+    // activated; never another page's routine.
+    Application::MessageHook SavedOnMessage;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -64,6 +75,7 @@ private:
     void FormShow();
     void FormResize();
     void FormClose();
+    void stopListeningToBrowser();
     void layOut();
     void alignPanels(int topHeight);
 
@@ -98,4 +110,22 @@ private:
     bool m_showingNavigatedAddress = false;
     // The frame is drawn at most once a frame while this page loads.
     LoadPacing m_loadPacing;
+
+    // --- Activation and keyboard routing ---
+    void followActivation(QMdiSubWindow *window);
+    void updateActivation();
+    bool isActivePage() const;
+    void FormActivate();
+    void FormDeactivate();
+    void putBackSavedHook();
+    void stopKeyboardRouting();
+    void AppMessage(QObject *receiver, QEvent *event, bool &Handled);
+
+    // The frame window's active mark, and the page's activation as its
+    // handlers last saw it.
+    bool m_frameActive = false;
+    bool m_active = false;
+    QList<QMetaObject::Connection> m_activationSources;
+    // Set by closing: the page's routine is never installed again.
+    bool m_closed = false;
 };

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
-          libqt6svg6 libgl-dev)
+          libqt6svg6 libgl-dev xvfb xauth)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")

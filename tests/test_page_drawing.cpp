@@ -56,7 +56,7 @@ private slots:
                               "let n = 0; setInterval(() => { document.title = 'tick ' + (++n); }, 100);");
     }
 
-    void init() { m_main.openWithFirstPage(); }
+    void init() { QVERIFY(m_main.openWithFirstPage()); }
     void cleanup() { m_main.close(); }
 
     void onlyThePageInFrontIsInSight()
@@ -90,7 +90,7 @@ private slots:
         openShowingSight(2);
         QTRY_COMPARE(sight(Pages[0]), QStringLiteral("hidden"));
         QTRY_COMPARE(sight(Pages[1]), QStringLiteral("hidden"));
-        MainWindowFixture::closePage(Pages[2]);
+        QVERIFY(MainWindowFixture::closePage(Pages[2]));
         QTRY_VERIFY(m_main.activePage());
         TfrmPage *front = m_main.activePage();
         TfrmPage *behind = front == Pages[0] ? Pages[1] : Pages[0];

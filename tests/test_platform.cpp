@@ -91,6 +91,13 @@ private slots:
             QVERIFY(!ansiLowersTo(text, lowered.chopped(1)));
     }
 
+    void uppersLetters()
+    {
+        QCOMPARE(ansiUpper("url=Http://x"), QByteArray("URL=HTTP://X"));
+        QCOMPARE(ansiUpper("\xc3\xa4\xd0\xbf"), QByteArray("\xc3\x84\xd0\x9f"));
+        QCOMPARE(ansiUpper("a\xff" "b\xc3"), QByteArray("A\xff" "B\xc3"));
+    }
+
     void registryStartsWithWhatTheSystemHolds()
     {
         useFreshStore(QStringLiteral("seeded"));

@@ -7,6 +7,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Registry.h"
 
+#include <QDeadlineTimer>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -17,12 +18,19 @@ class TestStartup : public QObject {
     Q_OBJECT
 
     // Runs the program; once it waits for the user (its main window is up,
-    // or an error box is open), `look` runs and the program is closed.
+    // or an error box is open), `look` runs and the program is closed. A
+    // program that never waits for the user within 30 s is ended with the
+    // code -1, which no test expects.
     int runAndLook(const std::function<void()> &look)
     {
         auto *poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, look] {
-            if (QWidget *box = QApplication::activeModalWidget()) {
+        QDeadlineTimer deadline(30000);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, look, deadline] {
+            if (deadline.hasExpired()) {
+                poll->stop();
+                qWarning("the program did not wait for the user in time");
+                QCoreApplication::exit(-1);
+            } else if (QWidget *box = QApplication::activeModalWidget()) {
                 poll->stop();
                 look();
                 static_cast<QDialog *>(box)->accept();
