@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/FavoriteStore.h"
 #include "app/History.h"
 #include "app/HistorySaver.h"
 #include "app/mainModule.h"
@@ -7,7 +8,6 @@
 #include "page/frmPage.h"
 #include "platform/AppPaths.h"
 #include "platform/Application.h"
-#include "platform/Registry.h"
 
 #include <QMdiSubWindow>
 
@@ -18,19 +18,12 @@ namespace {
 
 const QString Title = QStringLiteral("Kelvro");
 
-QByteArray readMyFavorite()
-{
-    Registry registry;
-    registry.OpenKey(QStringLiteral("Software\\Kelvro"), true);
-    return registry.ReadString(QStringLiteral("myFavorite"));
-}
-
 // Everything before the message loop. Nothing here is caught: any error
 // ends the start.
 std::unique_ptr<TfrmMain> startUp(Application &app)
 {
     ClearPageSlots();
-    History = loadHistoryFile(historyFilePath());
+    History = loadHistoryFile(historyFileToLoad());
     MyFavorite = readMyFavorite();
     app.setTitle(Title);
     auto mainWindow = std::make_unique<TfrmMain>();
@@ -59,7 +52,7 @@ int runKelvro(Application &app)
     // loop. Its pages go with it, without their close handling, and nothing
     // is saved now: the history and the favorite were saved as they changed.
     const int code = app.exec();
-    HistoryFile().flush();
+    TheHistorySaver().flush();
     mainWindow.reset();
     frmMain = nullptr;
     ClearPageSlots();

@@ -67,18 +67,18 @@ int encodeUtf8(char32_t cp, char *out)
     return 4;
 }
 
-// Lowers the piece of text at p (one byte, or one UTF-8 sequence) into out;
+using CaseMapping = char32_t (*)(char32_t);
+
+char32_t toLower(char32_t cp) { return QChar::toLower(cp); }
+char32_t toUpper(char32_t cp) { return QChar::toUpper(cp); }
+
+// Maps the piece of text at p (one byte, or one UTF-8 sequence) into out;
 // returns how many bytes it read and sets `written` to how many it wrote.
-int lowerPiece(const unsigned char *p, const unsigned char *end, char *out, int &written)
+int mapPiece(CaseMapping mapping, const unsigned char *p, const unsigned char *end, char *out, int &written)
 {
-    if (*p < 0x80) {
-        out[0] = char(*p >= 'A' && *p <= 'Z' ? *p + 32 : *p);
-        written = 1;
-        return 1;
-    }
     const Step step = nextStep(p, end);
     if (step.valid) {
-        written = encodeUtf8(QChar::toLower(step.codePoint), out);
+        written = encodeUtf8(mapping(step.codePoint), out);
     } else {
         out[0] = char(*p);
         written = 1;
@@ -86,21 +86,41 @@ int lowerPiece(const unsigned char *p, const unsigned char *end, char *out, int 
     return step.length;
 }
 
-} // namespace
-
-QByteArray ansiLower(QByteArrayView text)
+int lowerPiece(const unsigned char *p, const unsigned char *end, char *out, int &written)
 {
-    QByteArray lowered;
-    lowered.reserve(text.size());
+    if (*p < 0x80) {
+        out[0] = char(*p >= 'A' && *p <= 'Z' ? *p + 32 : *p);
+        written = 1;
+        return 1;
+    }
+    return mapPiece(toLower, p, end, out, written);
+}
+
+QByteArray mapText(CaseMapping mapping, QByteArrayView text)
+{
+    QByteArray mapped;
+    mapped.reserve(text.size());
     auto p = reinterpret_cast<const unsigned char *>(text.data());
     const auto end = p + text.size();
     char piece[4];
     int written = 0;
     while (p < end) {
-        p += lowerPiece(p, end, piece, written);
-        lowered.append(piece, written);
+        p += mapPiece(mapping, p, end, piece, written);
+        mapped.append(piece, written);
     }
-    return lowered;
+    return mapped;
+}
+
+} // namespace
+
+QByteArray ansiLower(QByteArrayView text)
+{
+    return mapText(toLower, text);
+}
+
+QByteArray ansiUpper(QByteArrayView text)
+{
+    return mapText(toUpper, text);
 }
 
 bool ansiLowersTo(QByteArrayView text, QByteArrayView lowered)

@@ -10,8 +10,10 @@
 inline QString fromAnsi(QByteArrayView text) { return QString::fromUtf8(text); }
 inline QByteArray toAnsi(const QString &text) { return text.toUtf8(); }
 
-// Lower-cases the letters of valid UTF-8 sequences; any other byte is kept.
+// Lower- or upper-cases the letters of valid UTF-8 sequences; any other byte
+// is kept.
 QByteArray ansiLower(QByteArrayView text);
+QByteArray ansiUpper(QByteArrayView text);
 
 // Whether ansiLower(text) equals `lowered`, without building the lowered copy.
 bool ansiLowersTo(QByteArrayView text, QByteArrayView lowered);

@@ -49,7 +49,7 @@ private slots:
     void init()
     {
         Application::instance()->setTitle(QStringLiteral("Kelvro"));
-        m_main.openWithFirstPage();
+        QVERIFY(m_main.openWithFirstPage());
     }
     void cleanup() { m_main.close(); }
 

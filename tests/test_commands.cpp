@@ -75,12 +75,14 @@ class TestCommands : public QObject {
         return path;
     }
 
-    // A right click on the strip as the window system delivers it: the
-    // press, then the request for the context menu.
+    // The pointer goes to the tab and clicks the right button there, as the
+    // window system delivers it: the press, the request for a menu, the
+    // release.
     void rightClickTab(int tab)
     {
         TTabControl &strip = m_main.tabs();
         const QPoint at = strip.tabRect(tab).center();
+        QTest::mouseMove(&strip, at);
         QTest::mousePress(&strip, Qt::RightButton, {}, at);
         QContextMenuEvent request(QContextMenuEvent::Mouse, at, strip.mapToGlobal(at));
         QApplication::sendEvent(&strip, &request);
@@ -152,7 +154,7 @@ private slots:
     {
         Application::instance()->setTitle(QStringLiteral("Kelvro"));
         writeStore({{PicturesEntry, QStringLiteral("yes")}, {FavoritesEntry, QStringLiteral("/home/u/Favorites")}});
-        m_main.openWithFirstPage();
+        QVERIFY(m_main.openWithFirstPage());
     }
     void cleanup() { m_main.close(); }
 
@@ -238,6 +240,7 @@ private slots:
         rightClickTab(0);
         QTRY_VERIFY(main().tabMenu->isVisible());
         QCOMPARE(main().HoverTab, 0);
+        QCOMPARE(main().tabMenu->pos(), m_main.tabs().mapToGlobal(m_main.tabs().tabRect(0).center()));
         QCOMPARE(m_main.tabs().TabIndex(), 2);
         main().tabMenu->close();
     }
@@ -299,7 +302,7 @@ private slots:
     {
         const QString path = writePage(QStringLiteral("copied.html"), QStringLiteral("Copied"));
         Pages[0]->NavigateTo(path.toUtf8());
-        m_main.loads().waitFor(fileUrl(path));
+        QVERIFY(m_main.loads().waitFor(fileUrl(path)));
         OpenPage(QByteArray());
         OpenPage(QByteArray());
         rightClickTab(0);
@@ -326,7 +329,7 @@ private slots:
         QFETCH(int, way);
         const QString path = writePage(QStringLiteral("first.html"), QStringLiteral("First"));
         Pages[0]->NavigateTo(path.toUtf8());
-        m_main.loads().waitFor(fileUrl(path));
+        QVERIFY(m_main.loads().waitFor(fileUrl(path)));
         main().HoverTab = 0;
         if (way == 0) {
             main().mnuFileNew->trigger();
@@ -357,10 +360,10 @@ private slots:
         QVERIFY(*answered);
         QCOMPARE(filters, QStringList({"HTML files (*.htm*)", "All files (*)"}));
         QCOMPARE(filterInForce, QStringLiteral("HTML files (*.htm*)"));
-        m_main.loads().waitFor(fileUrl(path));
+        QVERIFY(m_main.loads().waitFor(fileUrl(path)));
         // Sent as the dialog gave it, the bare path, which the history keeps
         // beside the location the load ended at.
-        QVERIFY(History.contains(path.toUtf8()));
+        QVERIFY(History.toList().contains(path.toUtf8()));
         QCOMPARE(m_main.openPages().size(), 1);
     }
 
@@ -373,7 +376,7 @@ private slots:
 
         // A frame with no page at all.
         m_main.close();
-        m_main.open();
+        QVERIFY(m_main.open());
         const QString path = writePage(QStringLiteral("unseen.html"), QStringLiteral("Unseen"));
         auto chosen = answerModal<QFileDialog>([&](QFileDialog &dialog) {
             chooseFile(dialog, path);
@@ -381,7 +384,7 @@ private slots:
         main().cmdFileOpen->trigger();
         QVERIFY(*chosen);
         QVERIFY(m_main.openPages().isEmpty());
-        QVERIFY(!History.contains(path.toUtf8()));
+        QVERIFY(!History.toList().contains(path.toUtf8()));
     }
 
     void renameWithANameCaptionsAndLabelsThePage()
@@ -501,7 +504,7 @@ private slots:
         if (stored.isValid())
             store.insert(PicturesEntry, stored);
         writeStore(store);
-        m_main.open();
+        QVERIFY(m_main.open());
         QCOMPARE(main().cmdShowPictures->isChecked(), downBefore);
         QTest::mouseClick(main().cmdShowPictures, Qt::LeftButton);
         QCOMPARE(storedOnDisk(PicturesEntry), storedAfter);
@@ -512,7 +515,7 @@ private slots:
     {
         m_main.close();
         writeStore({{FavoritesEntry, QStringLiteral("/f")}});
-        m_main.open();
+        QVERIFY(m_main.open());
         QVERIFY(!main().cmdShowPictures->isChecked());
         QTest::mouseClick(main().cmdShowPictures, Qt::LeftButton);
         QVERIFY(!main().cmdShowPictures->isChecked());
@@ -583,7 +586,7 @@ private slots:
         m_main.close();
         writeStore({{QStringLiteral("Software/Microsoft/Internet Explorer/Main/Other"), QStringLiteral("x")},
                     {FavoritesEntry, QStringLiteral("/f")}});
-        m_main.open();
+        QVERIFY(m_main.open());
         const QByteArray before = readBytes(Registry::storePath());
 
         main().mnuToolSSettings->trigger();

@@ -1,0 +1,309 @@
+// The favorites search and the shortcut reader, on real folder trees.
+#include "TestSupport.h"
+#include "app/FileSearch.h"
+#include "app/ShortcutFile.h"
+#include "platform/Error.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTest>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+using Paths = QList<QByteArray>;
+
+namespace {
+
+// A folder tree in a temporary folder that any user may read. Names ending
+// in "/" are folders, others files holding a shortcut's text.
+class Tree {
+public:
+    Tree()
+    {
+        QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFile::ReadOther | QFile::ExeOther);
+        QDir().mkpath(root());
+    }
+
+    QString root() const { return m_dir.path() + QStringLiteral("/Fav"); }
+    QByteArray rootBytes() const { return QFile::encodeName(root()) + '/'; }
+    QString path(const QString &relative) const { return root() + u'/' + relative; }
+
+    void add(const QStringList &entries) const
+    {
+        for (const QString &entry : entries) {
+            QDir().mkpath(QFileInfo(path(entry)).path());
+            if (entry.endsWith(u'/'))
+                QDir().mkpath(path(entry));
+            else
+                writeBytes(path(entry), "[InternetShortcut]\r\nURL=http://127.0.0.1/\r\n");
+        }
+    }
+
+    // "name=target": a symbolic link at `name`, its target as written.
+    void link(const QStringList &links) const
+    {
+        for (const QString &spec : links) {
+            const QString name = spec.section(u'=', 0, 0);
+            QDir().mkpath(QFileInfo(path(name)).path());
+            if (symlink(QFile::encodeName(spec.section(u'=', 1)).constData(), QFile::encodeName(path(name)).constData()) != 0)
+                qFatal("cannot link %s", qPrintable(spec));
+        }
+    }
+
+    Paths relative(const Paths &found) const
+    {
+        Paths names;
+        for (const QByteArray &path : found)
+            names.append(path.startsWith(rootBytes()) ? path.mid(rootBytes().size()) : "outside: " + path);
+        return names;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Runs this program with `arguments`, as an unprivileged user when we are
+// root (root reads whatever the permission bits say).
+struct ChildRun {
+    bool finished = false;
+    int exitCode = -1;
+    QByteArray out;
+};
+ChildRun runUnprivileged(const QStringList &arguments)
+{
+    QProcess child;
+    const QString self = QCoreApplication::applicationFilePath();
+    if (geteuid() == 0)
+        child.start(QStringLiteral("runuser"), QStringList{"-u", "nobody", "--", self} + arguments);
+    else
+        child.start(self, arguments);
+    ChildRun run;
+    run.finished = child.waitForFinished(30000) && child.exitStatus() == QProcess::NormalExit;
+    run.exitCode = child.exitCode();
+    run.out = child.readAllStandardOutput();
+    return run;
+}
+
+// What the child does: a search that prints every path found, or a read
+// that prints the address or, when it fails, the error's text.
+int childMain(const QByteArray &mode, const QByteArray &path)
+{
+    if (mode == "--search") {
+        Paths found;
+        SearchFiles(found, path, "*.url");
+        for (const QByteArray &file : found)
+            std::printf("%s\n", file.constData());
+        return 0;
+    }
+    try {
+        std::printf("%s", ReadShortcutURL(path).constData());
+        return 0;
+    } catch (const Error &error) {
+        std::printf("%s", error.what());
+        return 2;
+    }
+}
+
+} // namespace
+
+class TestFavoritesSearch : public QObject {
+    Q_OBJECT
+    TestHome m_home;
+
+private slots:
+    void searchOrderAndRules_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QStringList>("links");
+        QTest::addColumn<Paths>("found");
+        const QStringList none;
+        QTest::newRow("no shortcut anywhere") << QStringList{"a.txt", "Sub/b.htm", "Empty/"} << none << Paths{};
+        QTest::newRow("worked example")
+            << QStringList{"Beta.url", "Alpha.url", "Links/A.url", "Links/Tools/T.url", "Media/Video/V.url", "News/N.url"}
+            << none
+            << Paths{"Alpha.url", "Beta.url", "Links/A.url", "Links/Tools/T.url", "Media/Video/V.url", "News/N.url"};
+        QTest::newRow("files first, then each subfolder")
+            << QStringList{"A/x.url", "z.url", "B/C/y.url", "B/b.url"} << none
+            << Paths{"z.url", "A/x.url", "B/b.url", "B/C/y.url"};
+        QTest::newRow("only in subfolders") << QStringList{"Sub/one.url", "Sub/Deeper/two.url"} << none
+                                            << Paths{"Sub/one.url", "Sub/Deeper/two.url"};
+        QTest::newRow("case-insensitive order and mask")
+            << QStringList{"b.url", "C.URL", "a.Url", "\xc3\x84.url", "\xc3\xa4-2.url", "d/", "D2/x.url"} << none
+            << Paths{"a.Url", "b.url", "C.URL", "\xc3\xa4-2.url", "\xc3\x84.url", "D2/x.url"};
+        QTest::newRow("only names ending in .url")
+            << QStringList{"a.url.txt", "url", "b.ur", "c.urlx", ".url", "d.url"} << none << Paths{".url", "d.url"};
+        QTest::newRow("hidden file listed, hidden folder not entered")
+            << QStringList{".hidden.url", ".cache/x.url", "Seen/.y.url"} << none << Paths{".hidden.url", "Seen/.y.url"};
+        QTest::newRow("folder named x.url entered, not listed")
+            << QStringList{"x.url/inner.url", "y.url/"} << none << Paths{"x.url/inner.url"};
+        QTest::newRow("link loops not followed")
+            << QStringList{"Sub/s.url"} << QStringList{"Loop=.", "Sub/Back=..", "Sub/Abs.url=" + QDir::rootPath()}
+            << Paths{"Sub/s.url"};
+        QTest::newRow("link to a folder outside not followed")
+            << QStringList{"../Outside/o.url", "in.url"} << QStringList{"Out=../Outside"} << Paths{"in.url"};
+        QTest::newRow("link to a shortcut file listed")
+            << QStringList{"../Outside/o.url"} << QStringList{"l.url=../Outside/o.url", "dangling.url=nowhere"}
+            << Paths{"dangling.url", "l.url"};
+    }
+    void searchOrderAndRules()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, links);
+        QFETCH(Paths, found);
+        Tree tree;
+        tree.add(entries);
+        tree.link(links);
+        Paths result{"left over from the last search"};
+        SearchFiles(result, tree.rootBytes(), "*.url");
+        QCOMPARE(tree.relative(result), found);
+    }
+
+    void searchAddsTheFinalSeparator()
+    {
+        Tree tree;
+        tree.add({"a.url", "Sub/b.url"});
+        Paths withSeparator, without;
+        SearchFiles(withSeparator, tree.rootBytes(), "*.url");
+        SearchFiles(without, tree.rootBytes().chopped(1), "*.url");
+        QCOMPARE(without, withSeparator);
+        QCOMPARE(tree.relative(without), (Paths{"a.url", "Sub/b.url"}));
+    }
+
+    void missingFolderFindsNothing()
+    {
+        Paths found{"old"};
+        SearchFiles(found, QFile::encodeName(m_home.path()) + "/no such folder", "*.url");
+        QCOMPARE(found, Paths{});
+    }
+
+    void unreadableFolderIsSkippedSilently()
+    {
+        Tree tree;
+        tree.add({"a.url", "Locked/l.url", "Locked/Inner/i.url", "Open/o.url"});
+        QVERIFY(QFile::setPermissions(tree.path("Locked"), QFile::WriteOwner));
+        const ChildRun run = runUnprivileged({"--search", tree.root()});
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 0);
+        Paths lines = run.out.split('\n');
+        lines.removeLast();
+        QCOMPARE(tree.relative(lines), (Paths{"a.url", "Open/o.url"}));
+    }
+
+    void pendingEventsRunBeforeEachEntry()
+    {
+        Tree tree;
+        tree.add({"a.url", "b.url"});
+        Paths found;
+        QList<qsizetype> foundWhenRun;
+        // Each event posted while the search runs is handled before the next entry.
+        std::function<void()> post = [&] {
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    foundWhenRun.append(found.size());
+                    if (foundWhenRun.size() < 2)
+                        post();
+                },
+                Qt::QueuedConnection);
+        };
+        post();
+        SearchFiles(found, tree.rootBytes(), "*.url");
+        QCOMPARE(foundWhenRun, (QList<qsizetype>{0, 1}));
+        QCoreApplication::processEvents();
+        QCOMPARE(foundWhenRun.size(), 2);
+    }
+
+    void masks_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("mask");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("star") << QByteArray("My Site.url") << QByteArray("*.url") << true;
+        QTest::newRow("case") << QByteArray("MY SITE.URL") << QByteArray("*.url") << true;
+        QTest::newRow("suffix only") << QByteArray("a.url.bak") << QByteArray("*.url") << false;
+        QTest::newRow("star takes nothing") << QByteArray(".url") << QByteArray("*.url") << true;
+        QTest::newRow("star backtracks") << QByteArray("a.url.url") << QByteArray("*.url") << true;
+        QTest::newRow("question mark is one character") << QByteArray("\xc3\xa4.url") << QByteArray("?.url") << true;
+        QTest::newRow("question mark needs one") << QByteArray(".url") << QByteArray("?.url") << false;
+        QTest::newRow("non-ASCII letters by case") << QByteArray("\xc3\x84.URL") << QByteArray("\xc3\xa4.url") << true;
+    }
+    void masks()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, mask);
+        QFETCH(bool, matches);
+        QCOMPARE(matchesMask(name, mask), matches);
+    }
+
+    void pathParts()
+    {
+        QCOMPARE(folderPart("/f/Links/A.url"), QByteArrayView("/f/Links/"));
+        QCOMPARE(fileNamePart("/f/Links/A.url"), QByteArrayView("A.url"));
+        QCOMPARE(folderPart("A.url"), QByteArrayView(""));
+        QCOMPARE(fileNamePart("/f/"), QByteArrayView(""));
+    }
+
+    void readsTheAddress_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("address");
+        QTest::newRow("as saved") << QByteArray("[InternetShortcut]\r\nURL=http://a.example/\r\n")
+                                  << QByteArray("http://a.example/");
+        QTest::newRow("any letter case") << QByteArray("url=abc") << QByteArray("abc");
+        QTest::newRow("leading blank") << QByteArray(" URL=abc") << QByteArray();
+        QTest::newRow("longer key") << QByteArray("BASEURL=abc") << QByteArray();
+        QTest::newRow("URL alone") << QByteArray("URL\r\nURL=later") << QByteArray();
+        QTest::newRow("fourth character skipped") << QByteArray("URLX=abc") << QByteArray("=abc");
+        QTest::newRow("first of two wins") << QByteArray("URL=one\nURL=two\n") << QByteArray("one");
+        QTest::newRow("after a NUL") << QByteArray("[X]\n\0URL=abc\n", 12) << QByteArray();
+        const QString wide = QStringLiteral("\xfeff[InternetShortcut]\r\nURL=abc\r\n");
+        QTest::newRow("UTF-16") << QByteArray(reinterpret_cast<const char *>(wide.utf16()), wide.size() * 2)
+                                << QByteArray();
+        QTest::newRow("LF") << QByteArray("[X]\nURL=a\nB=c") << QByteArray("a");
+        QTest::newRow("CR") << QByteArray("[X]\rURL=a\rB=c") << QByteArray("a");
+        QTest::newRow("CR LF") << QByteArray("[X]\r\nURL=a\r\nB=c") << QByteArray("a");
+        QTest::newRow("bytes kept") << QByteArray("URL=http://\xc3\xa4.example/\xff,x;\"y\"") << QByteArray("http://\xc3\xa4.example/\xff,x;\"y\"");
+        QTest::newRow("empty file") << QByteArray() << QByteArray();
+    }
+    void readsTheAddress()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, address);
+        const QString path = m_home.path() + QStringLiteral("/shortcut.url");
+        writeBytes(path, text);
+        QCOMPARE(ReadShortcutURL(QFile::encodeName(path)), address);
+    }
+
+    void missingFileOrFolderReadsEmpty()
+    {
+        const QByteArray home = QFile::encodeName(m_home.path());
+        QVERIFY(QDir().mkpath(m_home.path() + QStringLiteral("/folder.url")));
+        QCOMPARE(ReadShortcutURL(home + "/folder.url"), QByteArray());
+        QCOMPARE(ReadShortcutURL(home + "/missing.url"), QByteArray());
+    }
+
+    void unreadableFileIsAnError()
+    {
+        Tree tree;
+        tree.add({"locked.url"});
+        QVERIFY(QFile::setPermissions(tree.path("locked.url"), QFile::WriteOwner));
+        const ChildRun run = runUnprivileged({"--read", tree.path("locked.url")});
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.out.contains("locked.url") && run.out.contains("Permission denied"), run.out.constData());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && (qstrcmp(argv[1], "--search") == 0 || qstrcmp(argv[1], "--read") == 0))
+        return childMain(argv[1], argv[2]);
+    TestHome home;
+    QCoreApplication app(argc, argv);
+    TestFavoritesSearch test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_favorites_search.moc"
