@@ -13,10 +13,10 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QMouseEvent>
 #include <QFileDialog>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QMouseEvent>
 
 namespace {
 
