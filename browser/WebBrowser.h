@@ -43,6 +43,12 @@ public:
     // Cancel = true refuses the engine's own new window.
     std::function<void(bool &Cancel)> OnNewWindow2;
 
+    // A control that another window covers draws nothing, and its document
+    // is told it is out of sight (as in a background tab); it goes on
+    // loading, running and raising its events.
+    void setCovered(bool covered);
+    bool isCovered() const;
+
     // Asks before the program ends with downloads running; false: the user
     // keeps them, and the program goes on.
     static bool MayQuit(QWidget *parent);

@@ -17,6 +17,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -35,6 +36,33 @@ bool isControlFocusChange(QEvent *event)
 {
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+// Behind a maximised page the others are out of sight. Telling their browsers
+// so keeps the frame from drawing every page at every repaint.
+void tellPagesWhetherCovered(QMdiArea &area)
+{
+    QMdiSubWindow *front = area.currentSubWindow();
+    const bool frontCoversTheRest = front && front->isMaximized();
+    for (QMdiSubWindow *window : area.subWindowList())
+        if (auto *page = qobject_cast<TfrmPage *>(window->widget()))
+            page->WB->setCovered(frontCoversTheRest && window != front);
+}
+
+// While one page comes forward, the frame passes through states in which it
+// looks as if none covered the rest; only where it settles counts.
+void tellPagesWhetherCoveredOnceSettled(QMdiArea &area)
+{
+    const QString name = QStringLiteral("pageCoverUpdate");
+    auto *settled = area.findChild<QTimer *>(name, Qt::FindDirectChildrenOnly);
+    if (!settled) {
+        settled = new QTimer(&area);
+        settled->setObjectName(name);
+        settled->setSingleShot(true);
+        settled->setInterval(0);
+        QObject::connect(settled, &QTimer::timeout, &area, [&area] { tellPagesWhetherCovered(area); });
+    }
+    settled->start();
 }
 
 // Backspace, Left and Right are the document's own keys, offered to no
@@ -103,9 +131,24 @@ TfrmPage *TfrmPage::Create(TfrmMain &frame)
 {
     auto *page = new TfrmPage;
     QMdiSubWindow *window = frame.mdiArea->addSubWindow(page);
+    page->followCovering(window);
+    page->m_loadPacing.attach(frame);
     page->followActivation(window);
     window->show();
     return page;
+}
+
+// A page coming forward shows its browser before it takes the focus back;
+// the pages it then covers hide theirs once it is in front. Maximising and
+// restoring change what is covered too.
+void TfrmPage::followCovering(QMdiSubWindow *window)
+{
+    connect(window, &QMdiSubWindow::aboutToActivate, this, [this] { WB->setCovered(false); });
+    connect(window, &QMdiSubWindow::windowStateChanged, this, [window] {
+        // While the frame is taken down its area is no longer one.
+        if (QMdiArea *area = window->mdiArea())
+            tellPagesWhetherCoveredOnceSettled(*area);
+    });
 }
 
 QMdiSubWindow *TfrmPage::frameWindow() const
@@ -412,6 +455,7 @@ void TfrmPage::WBTitleChange(const QString &Text)
 
 void TfrmPage::WBProgressChange(int Progress, int ProgressMax)
 {
+    m_loadPacing.setLoading(Progress != ProgressMax);
     if (Progress == ProgressMax)
         AddToHistory(toAnsi(WB->LocationURL()));
     ProgressBar->setVisible(Progress != ProgressMax);
