@@ -121,8 +121,10 @@ protected:
     {
         const bool escape = (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
                             && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (!escape || !widget || widget->window() != this)
+        // Told apart by address: the engine's inner objects, built without
+        // type information, see every event too and must not be called into.
+        const bool ours = watched == this || watched == m_view || watched == m_view->focusProxy();
+        if (!escape || !ours)
             return false;
         if (event->type() == QEvent::KeyPress)
             m_view->page()->triggerAction(QWebEnginePage::ExitFullScreen);
