@@ -118,10 +118,14 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // Only key events are looked at closer: the filter sees every event,
+        // some of them for objects still being made or taken down.
         const bool escape = (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
                             && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+        if (!escape)
+            return false;
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (!escape || !widget || widget->window() != this)
+        if (!widget || widget->window() != this)
             return false;
         if (event->type() == QEvent::KeyPress)
             m_view->page()->triggerAction(QWebEnginePage::ExitFullScreen);
