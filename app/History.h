@@ -70,8 +70,8 @@ public:
 
 private:
     struct Slot {
-        // Blocks are made per 64 KB of recorded addresses and per long one,
-        // so 2^24 of them take far more memory than the history can.
+        // A block is made per 64 KB of short recorded addresses and per
+        // long one; 2^24 of them would take more memory than a machine has.
         quint64 offset : 40;
         quint64 block : 24;
         quint32 length;

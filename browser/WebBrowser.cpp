@@ -336,3 +336,14 @@ QWidget *TWebBrowser::documentWidget() const
 {
     return m_view->focusProxy() ? m_view->focusProxy() : m_view;
 }
+
+void TWebBrowser::setCovered(bool covered)
+{
+    // A hidden view leaves the window's drawing and hides its document.
+    m_view->setVisible(!covered);
+}
+
+bool TWebBrowser::isCovered() const
+{
+    return m_view->isHidden();
+}

@@ -31,6 +31,9 @@ TfrmMain::~TfrmMain()
     disconnect(mdiArea, nullptr, this, nullptr);
     disconnect(TabControl, nullptr, this, nullptr);
     stopFollowingPage();
+    // What the children do while they go finds no main window.
+    if (::frmMain == this)
+        ::frmMain = nullptr;
 }
 
 // Downloads still running are the user's to keep or to give up.

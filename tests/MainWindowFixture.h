@@ -15,7 +15,8 @@
 #include <memory>
 
 // Records where each load that a browser control completes ended, keeping
-// whatever handler the page has for the same event.
+// whatever handler the page has for the same event. A test may close the
+// page; the watcher then has nothing to put back.
 class LoadWatcher {
 public:
     explicit LoadWatcher(TWebBrowser &browser) : m_browser(&browser), m_previous(browser.OnProgressChange)

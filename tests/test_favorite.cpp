@@ -95,11 +95,11 @@ class TestFavorite : public QObject {
 
     TfrmPage &page() { return *Pages[0]; }
 
-    void showDocument(TfrmPage &p)
+    [[nodiscard]] bool showDocument(TfrmPage &p)
     {
         const QString path = writePage(QStringLiteral("document.html"));
         p.NavigateTo(path.toUtf8());
-        QVERIFY(m_main.loads().waitFor(fileUrl(path)));
+        return m_main.loads().waitFor(fileUrl(path));
     }
 
     // Chooses "Specify" the way the user's click does, through the event
@@ -151,11 +151,11 @@ class TestFavorite : public QObject {
     }
 
     // As when the program starts with this favorite in its store.
-    void restartWithFavorite(const QByteArray &favorite)
+    [[nodiscard]] bool restartWithFavorite(const QByteArray &favorite)
     {
         m_main.close();
         MyFavorite = favorite;
-        QVERIFY(m_main.openWithFirstPage());
+        return m_main.openWithFirstPage();
     }
 
     static QStringList hints()
@@ -243,7 +243,7 @@ private slots:
     void withEverySlotTakenAClickOnADocumentDoesNothing()
     {
         MyFavorite = "http://fav.example/";
-        showDocument(page());
+        QVERIFY(showDocument(page()));
         for (int slot = 1; slot < MaxPages; ++slot)
             PageUsed[slot] = true;
         QTest::mouseClick(page().cmdFavorite, Qt::LeftButton);
@@ -288,7 +288,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QByteArray, after);
         QFETCH(bool, written);
-        restartWithFavorite(before);
+        QVERIFY(restartWithFavorite(before));
         OpenPage("");
         OpenPage("");
         const QString oldHint = QString::fromUtf8(before);
@@ -332,7 +332,7 @@ private slots:
         } else {
             storeFavorite(old);
         }
-        restartWithFavorite(old);
+        QVERIFY(restartWithFavorite(old));
         OpenPage("");
         Application::instance()->setTitle(QStringLiteral("Kelvro"));
 
@@ -347,7 +347,7 @@ private slots:
         }
 
         QCOMPARE(dialog.errorCaption, QStringLiteral("Kelvro"));
-        QCOMPARE(dialog.error, QStringLiteral("Failed to set data for 'myFavorite'"));
+        QCOMPARE(dialog.error, QStringLiteral("Failed to set data for 'myFavorite' in \"%1\".").arg(Registry::storePath()));
         QCOMPARE(MyFavorite, newFavorite.toUtf8());
         QCOMPARE(hints(), QStringList(2, QString::fromUtf8(old)));
         if (folderIsAFile) {

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
@@ -273,6 +274,28 @@ private slots:
         QVERIFY(saveHistoryFile(path, {"after"}));
         QCOMPARE(filesIn(folder), QStringList{"kv.dll"});
         QCOMPARE(readBytes(path), QByteArray("after\r\n"));
+    }
+
+    void twoProgramsSavingAtOnceTakeTurns()
+    {
+        const QString path = m_home.path() + QStringLiteral("/shared.dll");
+        const QByteArray versions[] = {joinLines(bigHistory('a')), joinLines(bigHistory('b'))};
+        QProcess savers[2];
+        for (QProcess &saver : savers) {
+            saver.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--save-forever"), path});
+            QVERIFY(saver.waitForStarted());
+        }
+        QTRY_VERIFY(QFileInfo::exists(path));
+        for (int look = 0; look < 20; ++look) {
+            const QByteArray onDisk = readBytes(path);
+            QVERIFY2(onDisk == versions[0] || onDisk == versions[1],
+                     qPrintable(QStringLiteral("%1 bytes at look %2").arg(onDisk.size()).arg(look)));
+            QTest::qWait(50);
+        }
+        for (QProcess &saver : savers) {
+            ::kill(pid_t(saver.processId()), SIGKILL);
+            QVERIFY(saver.waitForFinished());
+        }
     }
 
     void aTwentyMegabyteEntryStaysWhole()

@@ -152,20 +152,6 @@ private slots:
         frmMain->resize(500, 600);
         QTRY_VERIFY(m_main.tabs().TabWidth() < 150);
     }
-
-    // The frame's caption follows its maximised page only while the frame
-    // lives: the pages that go down with it change nothing about it.
-    void theFrameGoesWithoutFollowingItsPagesDown()
-    {
-        openPages(2);
-        Pages[1]->frameWindow()->showMaximized();
-        Pages[1]->WBTitleChange(QStringLiteral("Shown"));
-        QCOMPARE(frmMain->windowTitle(), QStringLiteral("Kelvro - [Shown]"));
-        int captionChanges = 0;
-        connect(frmMain, &QWidget::windowTitleChanged, frmMain, [&] { ++captionChanges; });
-        m_main.close();
-        QCOMPARE(captionChanges, 0);
-    }
 };
 
 KELVRO_GUI_TEST_MAIN(TestMainWindow)

@@ -111,14 +111,14 @@ private slots:
     void failingStartShowsTheErrorAndEndsWithCodeOne_data()
     {
         QTest::addColumn<bool>("historyIsAFolder");
-        QTest::addColumn<QString>("inMessage");
-        QTest::newRow("history file cannot be read") << true << "kv.dll";
-        QTest::newRow("favorite is not a string") << false << "myFavorite";
+        QTest::addColumn<QStringList>("inMessage");
+        QTest::newRow("history file cannot be read") << true << QStringList{historyFilePath()};
+        QTest::newRow("favorite is not a string") << false << QStringList{"'myFavorite'", Registry::storePath()};
     }
     void failingStartShowsTheErrorAndEndsWithCodeOne()
     {
         QFETCH(bool, historyIsAFolder);
-        QFETCH(QString, inMessage);
+        QFETCH(QStringList, inMessage);
         if (historyIsAFolder) {
             QVERIFY(QDir().mkpath(historyFilePath()));
         } else {
@@ -126,14 +126,19 @@ private slots:
             writeBytes(Registry::storePath(), "[Software]\nKelvro\\myFavorite=@ByteArray(\\x1)\n");
         }
         QString caption, text;
+        QImage icon;
         const int code = runAndLook([&] {
             QVERIFY(errorBox());
             caption = errorBox()->windowTitle();
             text = errorBox()->text();
+            icon = errorBox()->windowIcon().pixmap(32).toImage();
         });
         QCOMPARE(code, 1);
         QCOMPARE(caption, QStringLiteral("Kelvro"));
-        QVERIFY2(text.contains(inMessage), qPrintable(text));
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon, QIcon(QStringLiteral(":/kelvro")).pixmap(32).toImage());
+        for (const QString &part : inMessage)
+            QVERIFY2(text.contains(part), qPrintable(text));
         QCOMPARE(frmMain, nullptr);
     }
 
