@@ -78,6 +78,7 @@ private:
     void askNewWindow();
     QWidget *makeStoppedPanel();
     void showStopped(const QString &reason);
+    void showLayer(QWidget *layer);
     void setFullScreen(bool on);
 
     QWebEngineView *m_view;
@@ -87,6 +88,7 @@ private:
     QWidget *m_stopped;
     std::unique_ptr<FullScreenWindow> m_fullScreen;
     bool m_loading = false;
+    bool m_covered = false;
 };
 
 // The document's accelerator translation: offered the events for the
