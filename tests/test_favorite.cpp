@@ -334,6 +334,9 @@ private slots:
         }
         QVERIFY(restartWithFavorite(old));
         OpenPage("");
+        // Its blank page loaded, so that no late load of it meets the
+        // favorite's at the end.
+        QVERIFY(LoadWatcher(*Pages[1]->WB).waitFor(QString()));
         Application::instance()->setTitle(QStringLiteral("Kelvro"));
 
         const QString newFavorite = writePage(QStringLiteral("new.html"));
