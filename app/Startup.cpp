@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/FavoriteStore.h"
 #include "app/History.h"
 #include "app/HistorySaver.h"
 #include "app/mainModule.h"
@@ -7,7 +8,6 @@
 #include "page/frmPage.h"
 #include "platform/AppPaths.h"
 #include "platform/Application.h"
-#include "platform/Registry.h"
 
 #include <QMdiSubWindow>
 
@@ -17,13 +17,6 @@
 namespace {
 
 const QString Title = QStringLiteral("Kelvro");
-
-QByteArray readMyFavorite()
-{
-    Registry registry;
-    registry.OpenKey(QStringLiteral("Software\\Kelvro"), true);
-    return registry.ReadString(QStringLiteral("myFavorite"));
-}
 
 // Everything before the message loop. Nothing here is caught: any error
 // ends the start.

@@ -1,5 +1,7 @@
 #include "browser/WebBrowser.h"
 
+#include "browser/DownloadManager.h"
+#include "browser/Profile.h"
 #include "platform/Error.h"
 
 #include <QCoreApplication>
@@ -20,7 +22,7 @@ const QUrl BlankPage(QStringLiteral("about:blank"));
 
 class TWebBrowser::EnginePage : public QWebEnginePage {
 public:
-    EnginePage(TWebBrowser *owner) : QWebEnginePage(owner), m_owner(owner) {}
+    EnginePage(TWebBrowser *owner) : QWebEnginePage(sharedProfile(), owner), m_owner(owner) {}
 
 protected:
     // The control keeps no windows of its own, so whatever the handler says,
@@ -142,6 +144,11 @@ QString TWebBrowser::LocationURL() const
 bool TWebBrowser::Busy() const
 {
     return m_loading;
+}
+
+bool TWebBrowser::MayQuit(QWidget *parent)
+{
+    return DownloadManager::of(sharedProfile())->mayQuit(parent);
 }
 
 QWidget *TWebBrowser::documentWidget() const

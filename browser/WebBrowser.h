@@ -4,8 +4,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QWebEngineView;
+class TInPlaceActiveObject;
 
 // The embedded browser control, as the page window sees it: a handful of
 // operations and properties, and four events. Nothing of the engine behind
@@ -40,8 +42,17 @@ public:
     // Cancel = true refuses the engine's own new window.
     std::function<void(bool &Cancel)> OnNewWindow2;
 
+    // Asks before the program ends with downloads running; false: the user
+    // keeps them, and the program goes on.
+    static bool MayQuit(QWidget *parent);
+
     // The widget that receives the document's keyboard and mouse input.
     QWidget *documentWidget() const;
+
+    // The document's accelerator object; none until the engine has made the
+    // widget that shows the document. A fresh object each time: whoever
+    // asks keeps it.
+    std::shared_ptr<TInPlaceActiveObject> InPlaceActiveObject();
 
 private:
     class EnginePage;
@@ -54,4 +65,15 @@ private:
 
     QWebEngineView *m_view;
     bool m_loading = false;
+};
+
+// The document's accelerator translation: offered the events for the
+// control's widgets, it carries out the browser keys among them. Keys the
+// engine uses itself (editing, typing, the page's own) it never sees as
+// browser keys, so none is acted on twice.
+class TInPlaceActiveObject {
+public:
+    virtual ~TInPlaceActiveObject() = default;
+    // Whether it acted on the event.
+    virtual bool TranslateAccelerator(QObject *receiver, QEvent *event) = 0;
 };

@@ -1,6 +1,8 @@
 #include "main/TabControl.h"
 
+#include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QTextDocument>
 
 TTabControl::TTabControl(QWidget *parent) : QTabBar(parent)
 {
@@ -10,6 +12,7 @@ TTabControl::TTabControl(QWidget *parent) : QTabBar(parent)
     setElideMode(Qt::ElideRight);
     setDrawBase(false);
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
     connect(this, &QTabBar::currentChanged, this, &TTabControl::changedByUser);
 }
 
@@ -74,4 +77,44 @@ void TTabControl::resizeEvent(QResizeEvent *event)
 {
     QTabBar::resizeEvent(event);
     emit resized();
+}
+
+// A tooltip draws a CR as a glyph of its own, and would take a title that
+// looks like markup for markup; the hint is shown as escaped plain lines.
+void TTabControl::setHint(const QString &hint)
+{
+    m_hint = hint;
+    const QString lines = QString(hint).replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    setToolTip(hint.isEmpty() ? QString() : Qt::convertFromPlainText(lines, Qt::WhiteSpaceNormal));
+}
+
+void TTabControl::mousePressEvent(QMouseEvent *event)
+{
+    QTabBar::mousePressEvent(event);
+    emit mouseDown(event->button(), event->position().toPoint());
+}
+
+void TTabControl::mouseMoveEvent(QMouseEvent *event)
+{
+    QTabBar::mouseMoveEvent(event);
+    emit mouseMoved(event->position().toPoint());
+}
+
+void TTabControl::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTabBar::mouseReleaseEvent(event);
+    emit mouseUp(event->button());
+}
+
+void TTabControl::hideEvent(QHideEvent *event)
+{
+    QTabBar::hideEvent(event);
+    emit mouseLost();
+}
+
+bool TTabControl::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowDeactivate)
+        emit mouseLost();
+    return QTabBar::event(event);
 }

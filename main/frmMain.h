@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ScreenRect.h"
 #include "ui_frmMain.h"
 
 #include <QMainWindow>
@@ -17,6 +18,9 @@ public:
     // strip's width or the active page.
     void ArrangeTabs();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void FormResize();
     void TabControlChange();
@@ -29,6 +33,28 @@ private:
     QString m_caption;
     QPointer<QMdiSubWindow> m_activePage;
     QList<QMetaObject::Connection> m_pageCaption;
+
+    // ---- Tab dragging and the tab hint ----
+public:
+    // The tab the pointer was last inside; kept while the pointer is
+    // outside every tab, and not adjusted when tabs open or close.
+    int HoverTab = 0;
+
+private:
+    void connectTabDragging();
+    // A left press on the strip starts a drag that holds the pointer in the
+    // row of tabs; every move finds the tab under the pointer, carries the
+    // dragged tab there and builds the hint; any release ends the drag.
+    void TabControlMouseDown(Qt::MouseButton Button, int X, int Y);
+    void TabControlMouseMove(int X);
+    void TabControlMouseUp();
+    int tabHitAtX(int X) const;
+    void exchangeTabs(int a, int b);
+    void showHintFor(int tab);
+
+    bool Dragging = false;
+    // The confinement in force when the drag began, put back at its end.
+    TRect SavedClip;
 };
 
 // The one main window.

@@ -1,5 +1,6 @@
 #include "page/frmPage.h"
 
+#include "app/FavoriteStore.h"
 #include "app/History.h"
 #include "app/HistorySaver.h"
 #include "app/mainModule.h"
@@ -7,13 +8,17 @@
 #include "page/PageText.h"
 #include "platform/AnsiText.h"
 #include "platform/AppPaths.h"
+#include "platform/InputBox.h"
 #include "platform/VirtualKeys.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 
 namespace {
 
@@ -29,6 +34,19 @@ bool isControlFocusChange(QEvent *event)
 {
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+// Backspace, Left and Right are the document's own keys, offered to no
+// accelerator. With Alt held they are not (Alt+Left goes back).
+bool isDocumentOwnKey(const QEvent &event)
+{
+    if (event.type() != QEvent::KeyPress && event.type() != QEvent::KeyRelease)
+        return false;
+    const auto &key = static_cast<const QKeyEvent &>(event);
+    if (key.modifiers() & Qt::AltModifier)
+        return false;
+    const int code = VirtualKey::of(key);
+    return code == VirtualKey::Back || code == VirtualKey::Left || code == VirtualKey::Right;
 }
 
 } // namespace
@@ -47,6 +65,14 @@ TfrmPage::TfrmPage()
     connect(cmdBack, &QToolButton::clicked, this, &TfrmPage::cmdBackClick);
     connect(cmdNext, &QToolButton::clicked, this, &TfrmPage::cmdNextClick);
     connect(cmdRefresh, &QToolButton::clicked, this, &TfrmPage::cmdRefreshClick);
+    connect(cmdFavorite, &QToolButton::clicked, this, &TfrmPage::cmdFavoriteClick);
+    PopupMenuCmdFavorite = new QMenu(cmdFavorite);
+    mnuSpecify = PopupMenuCmdFavorite->addAction(QStringLiteral("Specify"));
+    connect(mnuSpecify, &QAction::triggered, this, &TfrmPage::mnuSpecifyClick);
+    cmdFavorite->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cmdFavorite, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        PopupMenuCmdFavorite->popup(cmdFavorite->mapToGlobal(at));
+    });
     connect(edAddr, &QLineEdit::textChanged, this, &TfrmPage::edAddrChange);
     connect(lstHistory, &SuggestionList::selectionChangedByUser, this, &TfrmPage::lstHistoryClick);
     connect(lstHistory, &QAbstractItemView::doubleClicked, this, &TfrmPage::lstHistoryDblClick);
@@ -57,12 +83,14 @@ TfrmPage::TfrmPage()
     WB->OnNewWindow2 = [this](bool &cancel) { WBNewWindow2(cancel); };
     WB->OnTitleChange = [this](const QString &text) { WBTitleChange(text); };
     WB->OnProgressChange = [this](int progress, int progressMax) { WBProgressChange(progress, progressMax); };
+    FormCreate();
 }
 
 // The controls outlive this class's members and may still report while
 // they are taken down (a load cut short, a list emptied).
 TfrmPage::~TfrmPage()
 {
+    stopKeyboardRouting();
     WB->OnStatusTextChange = nullptr;
     WB->OnNewWindow2 = nullptr;
     WB->OnTitleChange = nullptr;
@@ -76,7 +104,9 @@ TfrmPage::~TfrmPage()
 TfrmPage *TfrmPage::Create(TfrmMain &frame)
 {
     auto *page = new TfrmPage;
-    frame.mdiArea->addSubWindow(page)->show();
+    QMdiSubWindow *window = frame.mdiArea->addSubWindow(page);
+    page->followActivation(window);
+    window->show();
     return page;
 }
 
@@ -115,6 +145,11 @@ void TfrmPage::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void TfrmPage::FormCreate()
+{
+    showFavoriteHint();
+}
+
 void TfrmPage::FormShow()
 {
     layOut();
@@ -127,6 +162,7 @@ void TfrmPage::FormResize()
 
 void TfrmPage::FormClose()
 {
+    stopKeyboardRouting();
     ReleasePage(*this);
     // The frame window goes, with its browser control, once closing is done.
     if (QMdiSubWindow *window = frameWindow())
@@ -228,6 +264,37 @@ void TfrmPage::cmdBreakClick()
 void TfrmPage::cmdCopyTabClick()
 {
     OpenPage(toAnsi(WB->LocationURL()));
+}
+
+// The favorite comes up here while this page shows nothing, and in a new
+// page otherwise.
+void TfrmPage::cmdFavoriteClick()
+{
+    if (WB->LocationURL().isEmpty())
+        NavigateTo(MyFavorite);
+    else
+        OpenPage(MyFavorite);
+}
+
+// Cancel gives back the favorite as it was, so that one is stored again;
+// the favorite cannot be cleared here. When storing fails, the new address
+// is still the one the button brings up in this run, but no hint shows it.
+void TfrmPage::mnuSpecifyClick()
+{
+    const QByteArray address = toAnsi(InputBox(QStringLiteral("My Favorite"),
+                                               QStringLiteral("Please specify URL you want"), fromAnsi(MyFavorite)));
+    if (address.isEmpty())
+        return;
+    MyFavorite = address;
+    writeMyFavorite(MyFavorite);
+    for (int slot = 0; slot < MaxPages; ++slot)
+        if (PageUsed[slot])
+            Pages[slot]->showFavoriteHint();
+}
+
+void TfrmPage::showFavoriteHint()
+{
+    cmdFavorite->setToolTip(fromAnsi(MyFavorite));
 }
 
 void TfrmPage::edAddrKeyDown(int &Key)
@@ -334,12 +401,23 @@ void TfrmPage::WBProgressChange(int Progress, int ProgressMax)
     if (Progress == ProgressMax)
         AddToHistory(toAnsi(WB->LocationURL()));
     ProgressBar->setVisible(Progress != ProgressMax);
-    // The location written into the box must not open the suggestion list.
-    SkipAddrChange = true;
-    edAddr->setText(WB->LocationURL());
+    // What the user is typing is theirs: the location waits for the next
+    // event after they leave the box or send the page somewhere.
+    if (!isBeingTyped()) {
+        // The location written into the box must not open the suggestion list.
+        SkipAddrChange = true;
+        edAddr->setText(WB->LocationURL());
+    }
     ProgressBar->setMaximum(ProgressMax);
     // The bar ignores a position outside its range by itself.
     ProgressBar->setValue(Progress);
+}
+
+// Text the user changed since the program last put text into the box, with
+// the box still in use.
+bool TfrmPage::isBeingTyped() const
+{
+    return edAddr->hasFocus() && edAddr->isModified();
 }
 
 bool TfrmPage::eventFilter(QObject *watched, QEvent *event)
@@ -360,4 +438,137 @@ bool TfrmPage::eventFilter(QObject *watched, QEvent *event)
     if (watched == lstHistory && event->type() == QEvent::FocusOut && isControlFocusChange(event))
         lstHistoryExit();
     return QWidget::eventFilter(watched, event);
+}
+
+// --- Activation and keyboard routing ---
+
+namespace {
+
+// A frame window acts on a press on its title bar buttons by the button the
+// pointer last moved over. One that came to the front under a still pointer
+// (the page behind the one just closed) has seen no move, and would take the
+// first click on its close box for no click at all. A move at the press
+// point first brings that up to date.
+class TitleBarPressFollowsPointer : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto *press = static_cast<QMouseEvent *>(event);
+            QMouseEvent move(QEvent::MouseMove, press->position(), press->scenePosition(),
+                             press->globalPosition(), Qt::NoButton, Qt::NoButton, press->modifiers());
+            QCoreApplication::sendEvent(watched, &move);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// The page is active while its frame window carries the frame's active mark
+// and the keyboard focus is not on the main window's own controls: focus on
+// the tab strip deactivates it as a click into another window would.
+void TfrmPage::followActivation(QMdiSubWindow *window)
+{
+    m_activationSources << connect(window, &QMdiSubWindow::windowStateChanged, this,
+                                   [this](Qt::WindowStates, Qt::WindowStates now) {
+                                       m_frameActive = now.testFlag(Qt::WindowActive);
+                                       updateActivation();
+                                   })
+                        << connect(qApp, &QApplication::focusChanged, this, &TfrmPage::updateActivation);
+    window->installEventFilter(new TitleBarPressFollowsPointer(window));
+}
+
+bool TfrmPage::isActivePage() const
+{
+    if (m_closed || !m_frameActive)
+        return false;
+    const QWidget *focus = QApplication::focusWidget();
+    const QMdiSubWindow *window = frameWindow();
+    const bool onFrameControls = focus && window && focus->window() == window->window()
+                                 && !window->mdiArea()->isAncestorOf(focus);
+    return !onFrameControls;
+}
+
+// The frame takes the active mark from one window before it gives it to the
+// next, so the page that goes is deactivated before the one that comes.
+void TfrmPage::updateActivation()
+{
+    const bool active = isActivePage();
+    if (active == m_active)
+        return;
+    m_active = active;
+    if (active)
+        FormActivate();
+    else
+        FormDeactivate();
+}
+
+void TfrmPage::FormActivate()
+{
+    Application &app = *Application::instance();
+    // Another page's routine is that page's to put back: whatever order the
+    // activations come in, no page ever brings back another's, closed or not.
+    const bool anotherPages = qobject_cast<TfrmPage *>(app.OnMessage.Object.data()) != nullptr;
+    SavedOnMessage = anotherPages ? Application::MessageHook{} : app.OnMessage;
+    app.OnMessage = {this, [this](QObject *receiver, QEvent *event, bool &handled) {
+                         AppMessage(receiver, event, handled);
+                     }};
+    // While OpenPage is still creating the page its tab is not there yet;
+    // OpenPage selects it afterwards.
+    frmMain->TabControl->setTabIndex(TabPos);
+    frmMain->ArrangeTabs();
+}
+
+void TfrmPage::FormDeactivate()
+{
+    putBackSavedHook();
+}
+
+// Only while this page's own routine is in the slot: a page closed in the
+// background leaves the active page's routing alone.
+void TfrmPage::putBackSavedHook()
+{
+    Application &app = *Application::instance();
+    if (app.OnMessage.runsOn(this))
+        app.OnMessage = SavedOnMessage;
+}
+
+// Closing (and, at shutdown, destroying) the page: its routine out for good,
+// its accelerator object released, no activation followed any more.
+void TfrmPage::stopKeyboardRouting()
+{
+    m_closed = true;
+    for (const QMetaObject::Connection &source : std::as_const(m_activationSources))
+        disconnect(source);
+    m_activationSources.clear();
+    putBackSavedHook();
+    InPlaceObject.reset();
+}
+
+// The events for the browser's widgets are delivered here and count as
+// handled; then, unless the browser is busy or the key is one of the
+// document's own, they are offered to its accelerator object. Every other
+// event passes untouched.
+void TfrmPage::AppMessage(QObject *receiver, QEvent *event, bool &Handled)
+{
+    Handled = false;
+    if (!WB)
+        return;
+    const bool forBrowser = receiver->isWidgetType()
+                            && (receiver == WB || WB->isAncestorOf(static_cast<QWidget *>(receiver)));
+    if (!forBrowser)
+        return;
+    Application::instance()->dispatch(receiver, event);
+    Handled = true;
+    if (WB->Busy())
+        return;
+    if (!InPlaceObject)
+        InPlaceObject = WB->InPlaceActiveObject();
+    if (!InPlaceObject || isDocumentOwnKey(*event))
+        return;
+    InPlaceObject->TranslateAccelerator(receiver, event);
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "platform/Application.h"
 #include "ui_frmPage.h"
 
 #include <QByteArray>
 #include <QWidget>
 
+#include <memory>
+
 class QMdiSubWindow;
+class QMenu;
 class TfrmMain;
 
 // One browser tab: a child window of the main window's frame holding the
@@ -32,6 +36,11 @@ public:
 
     void cmdCopyTabClick();
 
+    // The personal favorite button's pop-up menu, opened by a right click,
+    // and its one item, which sets the favorite.
+    QMenu *PopupMenuCmdFavorite = nullptr;
+    QAction *mnuSpecify = nullptr;
+
     // The caption takes the title, the tab label its shortened form. Also
     // how a tab is renamed.
     void WBTitleChange(const QString &Text);
@@ -43,6 +52,14 @@ public:
     // The size a page window opens with when it is not maximised.
     QSize sizeHint() const override;
 
+    // --- Activation and keyboard routing ---
+    // The browser's accelerator object, fetched at the first event for the
+    // browser while it is not busy, held until the page closes.
+    std::shared_ptr<TInPlaceActiveObject> InPlaceObject;
+    // The hook found in the application's slot when this page was last
+    // activated; never another page's routine.
+    Application::MessageHook SavedOnMessage;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -52,6 +69,7 @@ protected:
 private:
     TfrmPage();
 
+    void FormCreate();
     void FormShow();
     void FormResize();
     void FormClose();
@@ -62,6 +80,9 @@ private:
     void cmdNextClick();
     void cmdRefreshClick();
     void cmdBreakClick();
+    void cmdFavoriteClick();
+    void mnuSpecifyClick();
+    void showFavoriteHint();
 
     void AddToHistory(const QByteArray &address);
     void FillHistoryList();
@@ -79,8 +100,27 @@ private:
     void WBStatusTextChange(const QString &Text);
     void WBNewWindow2(bool &Cancel);
     void WBProgressChange(int Progress, int ProgressMax);
+    bool isBeingTyped() const;
 
     // Set while NavigateTo puts its address into the box: the list it has
     // just hidden stays hidden.
     bool m_showingNavigatedAddress = false;
+
+    // --- Activation and keyboard routing ---
+    void followActivation(QMdiSubWindow *window);
+    void updateActivation();
+    bool isActivePage() const;
+    void FormActivate();
+    void FormDeactivate();
+    void putBackSavedHook();
+    void stopKeyboardRouting();
+    void AppMessage(QObject *receiver, QEvent *event, bool &Handled);
+
+    // The frame window's active mark, and the page's activation as its
+    // handlers last saw it.
+    bool m_frameActive = false;
+    bool m_active = false;
+    QList<QMetaObject::Connection> m_activationSources;
+    // Set by closing: the page's routine is never installed again.
+    bool m_closed = false;
 };

@@ -89,8 +89,17 @@ void Registry::WriteString(const QString &name, const QByteArray &value)
 {
     if (m_group.isEmpty())
         throw Error(QStringLiteral("Failed to set data for '%1'").arg(name));
-    m_store->setValue(entry(name), QString::fromUtf8(value));
+    const QString key = entry(name);
+    const QVariant before = m_store->value(key);
+    m_store->setValue(key, QString::fromUtf8(value));
     m_store->sync();
-    if (m_store->status() != QSettings::NoError)
+    if (m_store->status() != QSettings::NoError) {
+        // A refused value would stay pending in this process and reach the
+        // disk with the next write that succeeds; the store keeps the old one.
+        if (before.isValid())
+            m_store->setValue(key, before);
+        else
+            m_store->remove(key);
         throw Error(QStringLiteral("Failed to set data for '%1'").arg(name));
+    }
 }

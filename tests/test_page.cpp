@@ -155,14 +155,15 @@ private slots:
     void theMessageHookSeesEventsFirst()
     {
         int keys = 0;
-        Application::instance()->OnMessage = [&](QObject *receiver, QEvent *event, bool &handled) {
-            if (receiver == page().edAddr && event->type() == QEvent::KeyPress) {
-                ++keys;
-                handled = true;
-            }
-        };
+        const Application::MessageHook saved = Application::instance()->OnMessage;
+        Application::instance()->OnMessage = {this, [&](QObject *receiver, QEvent *event, bool &handled) {
+                                                  if (receiver == page().edAddr && event->type() == QEvent::KeyPress) {
+                                                      ++keys;
+                                                      handled = true;
+                                                  }
+                                              }};
         QTest::keyClicks(page().edAddr, QStringLiteral("xyz"));
-        Application::instance()->OnMessage = nullptr;
+        Application::instance()->OnMessage = saved;
         QCOMPARE(keys, 3);
         QCOMPARE(page().edAddr->text(), QString());
     }

@@ -7,6 +7,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Registry.h"
 
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -126,6 +127,30 @@ private slots:
         QCOMPARE(caption, QStringLiteral("Kelvro"));
         QVERIFY2(text.contains(inMessage), qPrintable(text));
         QCOMPARE(frmMain, nullptr);
+    }
+
+    void theFavoriteSetInOneRunIsReadAtTheNext()
+    {
+        QCOMPARE(runAndLook([] {
+                     QTimer::singleShot(0, [] {
+                         QTRY_VERIFY(qobject_cast<QInputDialog *>(QApplication::activeModalWidget()));
+                         auto *box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+                         box->setTextValue(QStringLiteral("http://next.example/"));
+                         box->accept();
+                     });
+                     Pages[0]->mnuSpecify->trigger();
+                 }),
+                 0);
+        MyFavorite = "left over from the first run";
+        QByteArray favorite;
+        QString hint;
+        QCOMPARE(runAndLook([&] {
+                     favorite = MyFavorite;
+                     hint = Pages[0]->cmdFavorite->toolTip();
+                 }),
+                 0);
+        QCOMPARE(favorite, QByteArray("http://next.example/"));
+        QCOMPARE(hint, QStringLiteral("http://next.example/"));
     }
 };
 

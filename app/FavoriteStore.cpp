@@ -1,0 +1,23 @@
+#include "app/FavoriteStore.h"
+
+#include "platform/Registry.h"
+
+namespace {
+const QString ProgramKey = QStringLiteral("Software\\Kelvro");
+const QString FavoriteValue = QStringLiteral("myFavorite");
+} // namespace
+
+QByteArray readMyFavorite()
+{
+    Registry registry;
+    registry.OpenKey(ProgramKey, true);
+    return registry.ReadString(FavoriteValue);
+}
+
+void writeMyFavorite(const QByteArray &address)
+{
+    Registry registry;
+    // A key that did not open makes the write below fail with its own words.
+    registry.OpenKey(ProgramKey, true);
+    registry.WriteString(FavoriteValue, address);
+}

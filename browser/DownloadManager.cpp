@@ -1,0 +1,163 @@
+#include "browser/DownloadManager.h"
+
+#include "browser/DownloadNames.h"
+#include "browser/DownloadsWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
+
+namespace {
+
+QString fullPath(const QWebEngineDownloadRequest *download)
+{
+    return QDir(download->downloadDirectory()).filePath(download->downloadFileName());
+}
+
+// Where the engine keeps a download until it is whole; it takes the part
+// away itself after a cancel, but not when the program ends first.
+QString partPath(const QWebEngineDownloadRequest *download)
+{
+    return fullPath(download) + QStringLiteral(".download");
+}
+
+bool isRunning(const QWebEngineDownloadRequest *download)
+{
+    return download && !download->isFinished();
+}
+
+} // namespace
+
+DownloadManager::DownloadManager(QWebEngineProfile *profile) : QObject(profile)
+{
+    connect(profile, &QWebEngineProfile::downloadRequested, this, &DownloadManager::onDownloadRequested);
+    // The window goes while the application still runs; at the end of a
+    // run without a message loop it goes with the application.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { delete m_window; });
+}
+
+DownloadManager::~DownloadManager()
+{
+    if (QCoreApplication::instance())
+        delete m_window;
+}
+
+DownloadManager *DownloadManager::of(QWebEngineProfile *profile)
+{
+    return profile->findChild<DownloadManager *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+int DownloadManager::runningCount() const
+{
+    return int(std::count_if(m_downloads.begin(), m_downloads.end(),
+                             [](const Download &download) { return isRunning(download.request); }));
+}
+
+bool DownloadManager::mayQuit(QWidget *parent)
+{
+    const int running = runningCount();
+    if (running == 0)
+        return true;
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(),
+                    running == 1 ? tr("A download is still running. Quit and cancel it?")
+                                 : tr("%1 downloads are still running. Quit and cancel them?").arg(running),
+                    QMessageBox::NoButton, parent);
+    QPushButton *quit = box.addButton(tr("Quit"), QMessageBox::AcceptRole);
+    box.setDefaultButton(box.addButton(tr("Keep downloading"), QMessageBox::RejectRole));
+    box.exec();
+    if (box.clickedButton() != quit)
+        return false;
+    // The program may end before the engine reports the cancel.
+    for (const Download &download : std::as_const(m_downloads)) {
+        if (!isRunning(download.request))
+            continue;
+        download.request->cancel();
+        removeLeftover(download);
+        QFile::remove(partPath(download.request));
+    }
+    return true;
+}
+
+DownloadsWindow *DownloadManager::window() const
+{
+    return m_window;
+}
+
+void DownloadManager::onDownloadRequested(QWebEngineDownloadRequest *download)
+{
+    const QString path = askSavePath(download);
+    if (path.isEmpty()) {
+        download->cancel();
+        return;
+    }
+    qDebug() << "chosen" << path << download->downloadFileName();
+    const bool targetExisted = QFileInfo::exists(path);
+    download->setDownloadDirectory(QFileInfo(path).absolutePath());
+    download->setDownloadFileName(QFileInfo(path).fileName());
+    follow({download, targetExisted});
+    download->accept();
+    showWindow(download);
+}
+
+// The save dialog proposes the site's name in the user's download folder,
+// numbered when it is taken; choosing an existing file asks before
+// replacing it. The empty path: the user refused.
+QString DownloadManager::askSavePath(QWebEngineDownloadRequest *download) const
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QDir().mkpath(folder);
+    const QString proposal = freeDownloadPath(folder, download->suggestedFileName(),
+                                              [this](const QString &path) { return isTaken(path); });
+    QFileDialog dialog(QApplication::activeWindow(), tr("Save As"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDirectory(folder);
+    dialog.selectFile(proposal);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+bool DownloadManager::isTaken(const QString &path) const
+{
+    if (QFileInfo::exists(path))
+        return true;
+    return std::any_of(m_downloads.begin(), m_downloads.end(), [&path](const Download &download) {
+        return isRunning(download.request) && fullPath(download.request) == path;
+    });
+}
+
+// A download that ends without its whole file must not leave a part of it
+// looking like the real thing.
+void DownloadManager::follow(const Download &download)
+{
+    m_downloads.append(download);
+    connect(download.request, &QWebEngineDownloadRequest::stateChanged, this,
+            [download](QWebEngineDownloadRequest::DownloadState state) {
+                if (state == QWebEngineDownloadRequest::DownloadCancelled
+                    || state == QWebEngineDownloadRequest::DownloadInterrupted)
+                    removeLeftover(download);
+            });
+}
+
+void DownloadManager::removeLeftover(const Download &download)
+{
+    if (download.request && !download.targetExisted)
+        QFile::remove(fullPath(download.request));
+}
+
+void DownloadManager::showWindow(QWebEngineDownloadRequest *download)
+{
+    if (!m_window)
+        m_window = new DownloadsWindow;
+    m_window->add(download);
+    m_window->show();
+    m_window->raise();
+}
