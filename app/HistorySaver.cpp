@@ -1,7 +1,5 @@
 #include "app/HistorySaver.h"
 
-#include "app/History.h"
-
 HistorySaver::HistorySaver() : m_thread([this] { run(); }) {}
 
 HistorySaver::~HistorySaver()
@@ -14,7 +12,7 @@ HistorySaver::~HistorySaver()
     m_thread.join();
 }
 
-void HistorySaver::save(const QString &path, QList<QByteArray> history)
+void HistorySaver::save(const QString &path, HistoryList history)
 {
     {
         const std::lock_guard lock(m_mutex);

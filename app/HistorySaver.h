@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QByteArray>
-#include <QList>
+#include "app/History.h"
+
 #include <QString>
 
 #include <condition_variable>
@@ -10,11 +10,11 @@
 #include <thread>
 
 // Saves the history file away from the user-interface thread, so that a
-// record costs the same at a hundred entries as at a million while every
-// save still reaches the disk whole. A request replaces any the saver has
-// not started on: the file always ends up holding the latest history, and a
-// burst of records costs one write. A failed save is dropped; the next
-// request writes the whole history again.
+// record never waits for the disk while every save still reaches the disk
+// whole. A request replaces any the saver has not started on: the file
+// always ends up holding the latest history, and a burst of records costs
+// one write. A failed save is dropped; the next request writes the whole
+// history again.
 class HistorySaver {
 public:
     HistorySaver();
@@ -23,8 +23,9 @@ public:
     HistorySaver(const HistorySaver &) = delete;
     HistorySaver &operator=(const HistorySaver &) = delete;
 
-    // `history` is a snapshot: the caller's later changes copy on write.
-    void save(const QString &path, QList<QByteArray> history);
+    // `history` is a snapshot: it shares the caller's entries, and the
+    // caller's later changes copy on write only the part they change.
+    void save(const QString &path, HistoryList history);
 
     // Returns once every save requested so far has been attempted.
     void flush();
@@ -32,7 +33,7 @@ public:
 private:
     struct Request {
         QString path;
-        QList<QByteArray> history;
+        HistoryList history;
     };
 
     void run();

@@ -23,7 +23,7 @@ const QString Title = QStringLiteral("Kelvro");
 std::unique_ptr<TfrmMain> startUp(Application &app)
 {
     ClearPageSlots();
-    History = loadHistoryFile(historyFilePath());
+    History = loadHistoryFile(historyFileToLoad());
     MyFavorite = readMyFavorite();
     app.setTitle(Title);
     auto mainWindow = std::make_unique<TfrmMain>();
@@ -52,7 +52,7 @@ int runKelvro(Application &app)
     // loop. Its pages go with it, without their close handling, and nothing
     // is saved now: the history and the favorite were saved as they changed.
     const int code = app.exec();
-    HistoryFile().flush();
+    TheHistorySaver().flush();
     mainWindow.reset();
     frmMain = nullptr;
     ClearPageSlots();

@@ -7,11 +7,11 @@
 
 std::array<TfrmPage *, MaxPages> Pages{};
 std::array<bool, MaxPages> PageUsed{};
-QList<QByteArray> History;
+HistoryList History;
 QList<QByteArray> FoundFiles;
 QByteArray MyFavorite;
 
-HistorySaver &HistoryFile()
+HistorySaver &TheHistorySaver()
 {
     // Made at the first record; gone, with its last save done, at exit.
     static HistorySaver saver;

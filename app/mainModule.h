@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/History.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -17,10 +19,10 @@ extern std::array<TfrmPage *, MaxPages> Pages;
 extern std::array<bool, MaxPages> PageUsed;
 
 // Visited addresses, newest first.
-extern QList<QByteArray> History;
-// Writes History to its file after every record; see HistorySaver.
+extern HistoryList History;
+// The one saver that writes History to its file after every record.
 class HistorySaver;
-HistorySaver &HistoryFile();
+HistorySaver &TheHistorySaver();
 // Full paths collected by the favorites search.
 extern QList<QByteArray> FoundFiles;
 // The personal favorite address.

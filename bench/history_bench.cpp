@@ -1,8 +1,9 @@
-// How the history scales: loading the file at start-up, one record with its
-// file rewrite, and one refill of the suggestion list as a keystroke causes
-// it, painted. Prints a Markdown table of medians in milliseconds.
+// How the history scales: loading the file at start-up and the memory the
+// loaded history takes, one record with its file rewrite, and one refill of
+// the suggestion list as a keystroke causes it, painted. Prints a Markdown
+// table of medians in milliseconds.
 //
-//   QT_QPA_PLATFORM=offscreen build/bench/kelvro_history_bench [--sizes 10000,100000,1000000]
+//   QT_QPA_PLATFORM=offscreen build/bench/kelvro_history_bench [--sizes 10000,100000,1000000,2000000]
 #include "app/History.h"
 #include "app/HistorySaver.h"
 #include "app/mainModule.h"
@@ -15,6 +16,10 @@
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <QFileInfo>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +35,13 @@ QList<QByteArray> makeHistory(int size)
         history.append("https://www.site" + QByteArray::number(i % 5000) + ".example/articles/" +
                        QByteArray::number(i) + "/page.html");
     return history;
+}
+
+// Bytes the process has allocated and not freed.
+qint64 heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
 }
 
 double medianMs(int rounds, const std::function<void()> &prepare, const std::function<void()> &measured)
@@ -71,7 +83,7 @@ int main(int argc, char **argv)
 {
     TWebBrowser::prepareProcess();
     Application app(argc, argv);
-    QList<int> sizes{10000, 100000, 1000000};
+    QList<int> sizes{10000, 100000, 1000000, 2000000};
     const QStringList args = app.arguments();
     if (const qsizetype at = args.indexOf(QStringLiteral("--sizes")); at >= 0 && at + 1 < args.size()) {
         sizes.clear();
@@ -90,37 +102,52 @@ int main(int argc, char **argv)
 
     QTemporaryDir folder;
     const QString path = folder.path() + QStringLiteral("/kv.dll");
-    std::printf("| entries | load file | record + save request | until saved on disk | refill, all match | refill, one match | refill, empty box |\n"
-                "|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("| entries | file MB | history / file size | load file | record + save request | same, saver busy "
+                "| until saved on disk | refill, all match | refill, one match | refill, none match | refill, empty box |\n"
+                "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const int size : sizes) {
-        const QList<QByteArray> history = makeHistory(size);
-        saveHistoryFile(path, history);
-        QList<QByteArray> loaded;
+        saveHistoryFile(path, makeHistory(size));
+        const double fileBytes = double(QFileInfo(path).size());
+        const qint64 heapBefore = heapInUse();
+        const HistoryList history = loadHistoryFile(path);
+        const double memory = double(heapInUse() - heapBefore) / fileBytes;
+        HistoryList loaded;
         const double load = medianMs(5, [&] { loaded.clear(); }, [&] { loaded = loadHistoryFile(path); });
+        loaded.clear();
 
         // What a navigation waits for (the record and the save request),
-        // and how long until the file on disk holds it.
-        QList<QByteArray> working = history;
+        // also while the saver still writes the previous request, and how
+        // long until the file on disk holds it.
+        HistoryList working = history;
         int round = 0;
-        const double record = medianMs(
-            7, [&] { ++round; HistoryFile().flush(); },
+        const auto recordAndRequest = [&] {
+            recordAddress(working, "https://new.example/" + QByteArray::number(round));
+            TheHistorySaver().save(path, working);
+        };
+        const double record = medianMs(7, [&] { ++round; TheHistorySaver().flush(); }, recordAndRequest);
+        const double recordWhileSaving = medianMs(
+            7,
             [&] {
-                recordAddress(working, "https://new.example/" + QByteArray::number(round));
-                HistoryFile().save(path, working);
-            });
-        const double onDisk = medianMs(
-            5, [&] { ++round; HistoryFile().flush(); },
-            [&] {
-                recordAddress(working, "https://new.example/" + QByteArray::number(round));
-                HistoryFile().save(path, working);
-                HistoryFile().flush();
-            });
+                ++round;
+                TheHistorySaver().flush();
+                TheHistorySaver().save(path, working);
+            },
+            recordAndRequest);
+        const double onDisk = medianMs(5, [&] { ++round; TheHistorySaver().flush(); }, [&] {
+            recordAndRequest();
+            TheHistorySaver().flush();
+        });
+        working.clear();
 
         History = history;
         const double all = refillMs(page, QStringLiteral("https://"));
         const double one = refillMs(page, QStringLiteral("/articles/%1/").arg(size / 2));
+        const double none = refillMs(page, QStringLiteral("/nowhere/"));
         const double empty = refillMs(page, QString());
-        std::printf("| %d | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f |\n", size, load, record, onDisk, all, one, empty);
+        History.clear();
+        page.lstHistory->setItems({});
+        std::printf("| %d | %.1f | %.2f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f |\n", size,
+                    fileBytes / 1e6, memory, load, record, recordWhileSaving, onDisk, all, one, none, empty);
         std::fflush(stdout);
     }
     frmMain = nullptr;

@@ -47,6 +47,11 @@ private:
 
 } // namespace
 
+bool TWebBrowser::isOwnWidget(const QObject *object) const
+{
+    return object == this || object == m_view || object == m_view->focusProxy();
+}
+
 std::shared_ptr<TInPlaceActiveObject> TWebBrowser::InPlaceActiveObject()
 {
     if (!m_view->focusProxy())

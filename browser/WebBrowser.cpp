@@ -2,11 +2,22 @@
 
 #include "browser/DownloadManager.h"
 #include "browser/Profile.h"
+#include "browser/SignInDialog.h"
+#include "browser/SitePrompts.h"
 #include "platform/Error.h"
 
+#include <QAuthenticator>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedLayout>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineCertificateError>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -22,7 +33,25 @@ const QUrl BlankPage(QStringLiteral("about:blank"));
 
 class TWebBrowser::EnginePage : public QWebEnginePage {
 public:
-    EnginePage(TWebBrowser *owner) : QWebEnginePage(sharedProfile(), owner), m_owner(owner) {}
+    EnginePage(TWebBrowser *owner) : QWebEnginePage(sharedProfile(), owner), m_owner(owner)
+    {
+        // The questions a site raises are asked in the page's own window.
+        connect(this, &QWebEnginePage::authenticationRequired, this, [this](const QUrl &url, QAuthenticator *auth) {
+            SignInDialog::ask(m_owner->window(), url.host(), auth);
+        });
+        connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
+                [this](const QUrl &, QAuthenticator *auth, const QString &proxyHost) {
+                    SignInDialog::ask(m_owner->window(), tr("The proxy %1").arg(proxyHost), auth);
+                });
+        connect(this, &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError &error) {
+            answerCertificate(error);
+        });
+        connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl &origin, Feature feature) {
+            const bool allowed = allowFeature(m_owner->window(), origin, feature);
+            setFeaturePermission(origin, feature, allowed ? PermissionGrantedByUser : PermissionDeniedByUser);
+        });
+        connect(this, &QWebEnginePage::loadFinished, this, &EnginePage::leaveErrorPage, Qt::QueuedConnection);
+    }
 
 protected:
     // The control keeps no windows of its own, so whatever the handler says,
@@ -34,8 +63,91 @@ protected:
     }
 
 private:
+    // A certificate the engine does not let pass shows its error page.
+    void answerCertificate(QWebEngineCertificateError error)
+    {
+        if (!error.isOverridable()) {
+            error.rejectCertificate();
+            return;
+        }
+        if (allowCertificate(m_owner->window(), error)) {
+            error.acceptCertificate();
+            return;
+        }
+        // The engine's error page comes in place of the site's; from
+        // there the user goes back where he came from.
+        error.rejectCertificate();
+        m_backFromErrorPage = true;
+    }
+
+    void leaveErrorPage()
+    {
+        if (!m_backFromErrorPage)
+            return;
+        m_backFromErrorPage = false;
+        if (history()->canGoBack())
+            triggerAction(Back);
+    }
+
+    bool m_backFromErrorPage = false;
     TWebBrowser *m_owner;
 };
+
+// The whole screen for a page's video or element: the page moves into a
+// view of its own until the page gives the screen back or the user presses
+// Escape. The page window is left as it was.
+class TWebBrowser::FullScreenWindow : public QWidget {
+public:
+    FullScreenWindow(QWebEnginePage *page, QScreen *screen) : m_view(new QWebEngineView(this))
+    {
+        // Without a window manager to size it, a full-screen window keeps
+        // its own size; it is given the screen's.
+        setScreen(screen);
+        setGeometry(screen->geometry());
+        setWindowTitle(page->title());
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_view);
+        m_view->setPage(page);
+        qApp->installEventFilter(this);
+        showFullScreen();
+        activateWindow();
+        m_view->setFocus();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool escape = (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+                            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!escape || !widget || widget->window() != this)
+            return false;
+        if (event->type() == QEvent::KeyPress)
+            m_view->page()->triggerAction(QWebEnginePage::ExitFullScreen);
+        event->accept();
+        return true;
+    }
+
+private:
+    QWebEngineView *m_view;
+};
+
+namespace {
+
+QString terminationText(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode)
+{
+    switch (status) {
+    case QWebEnginePage::KilledTerminationStatus:
+        return TWebBrowser::tr("The process showing this page was stopped from outside.");
+    case QWebEnginePage::CrashedTerminationStatus:
+        return TWebBrowser::tr("The process showing this page crashed (exit code %1).").arg(exitCode);
+    default:
+        return TWebBrowser::tr("The process showing this page ended unexpectedly (exit code %1).").arg(exitCode);
+    }
+}
+
+} // namespace
 
 void TWebBrowser::prepareProcess()
 {
@@ -45,22 +157,34 @@ void TWebBrowser::prepareProcess()
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
-TWebBrowser::TWebBrowser(QWidget *parent) : QWidget(parent), m_view(new QWebEngineView(this))
+TWebBrowser::TWebBrowser(QWidget *parent)
+    : QWidget(parent), m_view(new QWebEngineView(this)), m_page(new EnginePage(this)),
+      m_layers(new QStackedLayout(this)),
+      m_stopped(makeStoppedPanel())
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    m_layers->addWidget(m_view);
+    m_layers->addWidget(m_stopped);
     setFocusProxy(m_view);
-    m_view->setPage(new EnginePage(this));
+    m_view->setPage(m_page);
 
-    QWebEnginePage *page = m_view->page();
+    QWebEnginePage *page = m_page;
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                if (status != QWebEnginePage::NormalTerminationStatus)
+                    showStopped(terminationText(status, exitCode));
+            });
+    connect(page, &QWebEnginePage::fullScreenRequested, this, [this](QWebEngineFullScreenRequest request) {
+        request.accept();
+        setFullScreen(request.toggleOn());
+    });
     connect(page, &QWebEnginePage::linkHovered, this,
-            [this](const QString &url) { raise(OnStatusTextChange, url); });
+            [this](const QString &url) { callHandler(OnStatusTextChange, url); });
     connect(page, &QWebEnginePage::titleChanged, this, [this](const QString &title) {
         // The blank page has no address to show, and so no title either.
-        raise(OnTitleChange, LocationURL().isEmpty() && title == BlankPage.toString() ? QString() : title);
+        callHandler(OnTitleChange, LocationURL().isEmpty() && title == BlankPage.toString() ? QString() : title);
     });
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
+        m_layers->setCurrentWidget(m_view);
         m_loading = true;
         reportProgress(0);
     });
@@ -78,10 +202,63 @@ TWebBrowser::TWebBrowser(QWidget *parent) : QWidget(parent), m_view(new QWebEngi
     });
 }
 
-TWebBrowser::~TWebBrowser() = default;
+TWebBrowser::~TWebBrowser()
+{
+    // The page goes with this control, not with the full-screen view.
+    setFullScreen(false);
+}
+
+// Shown instead of a page whose process is gone, so that the user sees
+// why and can get the page back.
+QWidget *TWebBrowser::makeStoppedPanel()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("stoppedPage"));
+    auto *message = new QLabel(panel);
+    message->setObjectName(QStringLiteral("stoppedMessage"));
+    message->setWordWrap(true);
+    message->setAlignment(Qt::AlignCenter);
+    auto *reload = new QPushButton(tr("Reload"), panel);
+    reload->setObjectName(QStringLiteral("reloadButton"));
+    connect(reload, &QPushButton::clicked, this, [this] {
+        m_layers->setCurrentWidget(m_view);
+        m_page->triggerAction(QWebEnginePage::Reload);
+    });
+    auto *layout = new QVBoxLayout(panel);
+    layout->addStretch();
+    layout->addWidget(message);
+    layout->addWidget(reload, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return panel;
+}
+
+void TWebBrowser::showStopped(const QString &reason)
+{
+    setFullScreen(false);
+    m_stopped->findChild<QLabel *>(QStringLiteral("stoppedMessage"))->setText(reason);
+    m_layers->setCurrentWidget(m_stopped);
+    if (m_loading) {
+        m_loading = false;
+        reportProgress(ProgressMax);
+    }
+}
+
+void TWebBrowser::setFullScreen(bool on)
+{
+    if (on == bool(m_fullScreen))
+        return;
+    if (on) {
+        m_fullScreen = std::make_unique<FullScreenWindow>(m_page, screen());
+        return;
+    }
+    m_view->setPage(m_page);
+    m_fullScreen.reset();
+    if (window()->isActiveWindow())
+        m_view->setFocus();
+}
 
 template <typename Handler, typename... Args>
-void TWebBrowser::raise(const Handler &handler, Args &&...args)
+void TWebBrowser::callHandler(const Handler &handler, Args &&...args)
 {
     if (!handler)
         return;
@@ -94,50 +271,50 @@ void TWebBrowser::raise(const Handler &handler, Args &&...args)
 
 void TWebBrowser::reportProgress(int progress)
 {
-    raise(OnProgressChange, progress, ProgressMax);
+    callHandler(OnProgressChange, progress, ProgressMax);
 }
 
 void TWebBrowser::askNewWindow()
 {
     bool cancel = false;
-    raise(OnNewWindow2, cancel);
+    callHandler(OnNewWindow2, cancel);
 }
 
 void TWebBrowser::Navigate(const QString &address)
 {
     if (address.isEmpty()) {
-        m_view->setUrl(BlankPage);
+        m_page->setUrl(BlankPage);
         return;
     }
     const QUrl url = QUrl::fromUserInput(address);
     if (!url.isValid())
         throw Error(QStringLiteral("The address \"%1\" is not valid.").arg(address));
-    m_view->setUrl(url);
+    m_page->setUrl(url);
 }
 
 void TWebBrowser::GoBack()
 {
-    m_view->back();
+    m_page->triggerAction(QWebEnginePage::Back);
 }
 
 void TWebBrowser::GoForward()
 {
-    m_view->forward();
+    m_page->triggerAction(QWebEnginePage::Forward);
 }
 
 void TWebBrowser::Refresh()
 {
-    m_view->reload();
+    m_page->triggerAction(QWebEnginePage::Reload);
 }
 
 void TWebBrowser::Stop()
 {
-    m_view->stop();
+    m_page->triggerAction(QWebEnginePage::Stop);
 }
 
 QString TWebBrowser::LocationURL() const
 {
-    const QUrl url = m_view->url();
+    const QUrl url = m_page->url();
     return url.isEmpty() || url == BlankPage ? QString() : url.toString();
 }
 
@@ -154,4 +331,15 @@ bool TWebBrowser::MayQuit(QWidget *parent)
 QWidget *TWebBrowser::documentWidget() const
 {
     return m_view->focusProxy() ? m_view->focusProxy() : m_view;
+}
+
+void TWebBrowser::setCovered(bool covered)
+{
+    // A hidden view leaves the window's drawing and hides its document.
+    m_view->setVisible(!covered);
+}
+
+bool TWebBrowser::isCovered() const
+{
+    return m_view->isHidden();
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class QStackedLayout;
 class QWebEngineView;
 class TInPlaceActiveObject;
 
@@ -42,12 +43,24 @@ public:
     // Cancel = true refuses the engine's own new window.
     std::function<void(bool &Cancel)> OnNewWindow2;
 
+    // A control that another window covers draws nothing, and its document
+    // is told it is out of sight (as in a background tab); it goes on
+    // loading, running and raising its events.
+    void setCovered(bool covered);
+    bool isCovered() const;
+
     // Asks before the program ends with downloads running; false: the user
     // keeps them, and the program goes on.
     static bool MayQuit(QWidget *parent);
 
     // The widget that receives the document's keyboard and mouse input.
     QWidget *documentWidget() const;
+
+    // Whether the object is one of the control's widgets: the control, its
+    // view or the view's document widget. Asked about every event, it only
+    // compares addresses: the engine's inner objects, built without type
+    // information, are never called into.
+    bool isOwnWidget(const QObject *object) const;
 
     // The document's accelerator object; none until the engine has made the
     // widget that shows the document. A fresh object each time: whoever
@@ -57,13 +70,22 @@ public:
 private:
     class EnginePage;
     friend class EnginePage;
+    class FullScreenWindow;
 
     template <typename Handler, typename... Args>
-    void raise(const Handler &handler, Args &&...args);
+    void callHandler(const Handler &handler, Args &&...args);
     void reportProgress(int progress);
     void askNewWindow();
+    QWidget *makeStoppedPanel();
+    void showStopped(const QString &reason);
+    void setFullScreen(bool on);
 
     QWebEngineView *m_view;
+    EnginePage *m_page;
+    QStackedLayout *m_layers;
+    // In place of the page once its process is gone.
+    QWidget *m_stopped;
+    std::unique_ptr<FullScreenWindow> m_fullScreen;
     bool m_loading = false;
 };
 

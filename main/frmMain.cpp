@@ -30,6 +30,10 @@ TfrmMain::~TfrmMain()
     TabControlMouseUp();
     disconnect(mdiArea, nullptr, this, nullptr);
     disconnect(TabControl, nullptr, this, nullptr);
+    stopFollowingPage();
+    // What the children do while they go finds no main window.
+    if (::frmMain == this)
+        ::frmMain = nullptr;
 }
 
 // Downloads still running are the user's to keep or to give up.
@@ -39,11 +43,16 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-void TfrmMain::followActivePage(QMdiSubWindow *page)
+void TfrmMain::stopFollowingPage()
 {
     for (const QMetaObject::Connection &connection : std::as_const(m_pageCaption))
         disconnect(connection);
     m_pageCaption.clear();
+}
+
+void TfrmMain::followActivePage(QMdiSubWindow *page)
+{
+    stopFollowingPage();
     m_activePage = page;
     if (page) {
         m_pageCaption << connect(page, &QWidget::windowTitleChanged, this, &TfrmMain::showCaption)

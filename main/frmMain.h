@@ -28,6 +28,7 @@ private:
     // As a multiple-document frame does: while the active page is maximised
     // the frame's caption carries the page's, "Kelvro - [title]".
     void followActivePage(QMdiSubWindow *page);
+    void stopFollowingPage();
     void showCaption();
 
     QString m_caption;

@@ -5,6 +5,22 @@
 #include <QAbstractListModel>
 #include <QItemSelectionModel>
 
+namespace {
+
+// The row's text of an entry: at most ShownBytes of it, cut before a UTF-8
+// sequence rather than inside one.
+QString shownText(QByteArrayView entry)
+{
+    if (entry.size() <= SuggestionList::ShownBytes)
+        return fromAnsi(entry);
+    qsizetype cut = SuggestionList::ShownBytes;
+    for (int back = 0; back < 3 && (uchar(entry.at(cut)) & 0xC0) == 0x80; ++back)
+        --cut;
+    return fromAnsi(entry.first(cut)) + QChar(0x2026);
+}
+
+} // namespace
+
 class SuggestionItems : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
@@ -18,17 +34,17 @@ public:
     {
         if (role != Qt::DisplayRole || !index.isValid())
             return {};
-        return fromAnsi(entries.at(index.row()));
+        return shownText(entries.at(index.row()));
     }
 
-    void reset(QList<QByteArray> items)
+    void reset(HistoryList items)
     {
         beginResetModel();
         entries = std::move(items);
         endResetModel();
     }
 
-    QList<QByteArray> entries;
+    HistoryList entries;
 };
 
 SuggestionList::SuggestionList(QWidget *parent) : QListView(parent), m_items(new SuggestionItems(this))
@@ -45,12 +61,12 @@ SuggestionList::SuggestionList(QWidget *parent) : QListView(parent), m_items(new
     });
 }
 
-const QList<QByteArray> &SuggestionList::items() const
+const HistoryList &SuggestionList::items() const
 {
     return m_items->entries;
 }
 
-void SuggestionList::setItems(QList<QByteArray> items)
+void SuggestionList::setItems(HistoryList items)
 {
     m_changingFromCode = true;
     m_items->reset(std::move(items));

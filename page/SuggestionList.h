@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QByteArray>
-#include <QList>
+#include "app/History.h"
+
 #include <QListView>
 
 class SuggestionItems;
@@ -12,10 +12,15 @@ class SuggestionItems;
 class SuggestionList : public QListView {
     Q_OBJECT
 public:
+    // The most bytes of an entry a row shows; a longer one is cut there and
+    // ends in an ellipsis, so that no entry is ever laid out whole however
+    // long it is. The items keep every entry whole.
+    static constexpr qsizetype ShownBytes = 300;
+
     explicit SuggestionList(QWidget *parent = nullptr);
 
-    const QList<QByteArray> &items() const;
-    void setItems(QList<QByteArray> items);
+    const HistoryList &items() const;
+    void setItems(HistoryList items);
     int count() const;
 
     // The selected row, -1 for none. Setting it from code raises no signal.

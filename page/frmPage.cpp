@@ -8,6 +8,7 @@
 #include "page/PageText.h"
 #include "platform/AnsiText.h"
 #include "platform/AppPaths.h"
+#include "platform/HeapTrim.h"
 #include "platform/InputBox.h"
 #include "platform/VirtualKeys.h"
 
@@ -16,6 +17,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -34,6 +36,33 @@ bool isControlFocusChange(QEvent *event)
 {
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+// Behind a maximised page the others are out of sight. Telling their browsers
+// so keeps the frame from drawing every page at every repaint.
+void tellPagesWhetherCovered(QMdiArea &area)
+{
+    QMdiSubWindow *front = area.currentSubWindow();
+    const bool frontCoversTheRest = front && front->isMaximized();
+    for (QMdiSubWindow *window : area.subWindowList())
+        if (auto *page = qobject_cast<TfrmPage *>(window->widget()))
+            page->WB->setCovered(frontCoversTheRest && window != front);
+}
+
+// While one page comes forward, the frame passes through states in which it
+// looks as if none covered the rest; only where it settles counts.
+void tellPagesWhetherCoveredOnceSettled(QMdiArea &area)
+{
+    const QString name = QStringLiteral("pageCoverUpdate");
+    auto *settled = area.findChild<QTimer *>(name, Qt::FindDirectChildrenOnly);
+    if (!settled) {
+        settled = new QTimer(&area);
+        settled->setObjectName(name);
+        settled->setSingleShot(true);
+        settled->setInterval(0);
+        QObject::connect(settled, &QTimer::timeout, &area, [&area] { tellPagesWhetherCovered(area); });
+    }
+    settled->start();
 }
 
 // Backspace, Left and Right are the document's own keys, offered to no
@@ -91,10 +120,7 @@ TfrmPage::TfrmPage()
 TfrmPage::~TfrmPage()
 {
     stopKeyboardRouting();
-    WB->OnStatusTextChange = nullptr;
-    WB->OnNewWindow2 = nullptr;
-    WB->OnTitleChange = nullptr;
-    WB->OnProgressChange = nullptr;
+    stopListeningToBrowser();
     disconnect(edAddr, nullptr, this, nullptr);
     disconnect(lstHistory, nullptr, this, nullptr);
     edAddr->removeEventFilter(this);
@@ -105,9 +131,24 @@ TfrmPage *TfrmPage::Create(TfrmMain &frame)
 {
     auto *page = new TfrmPage;
     QMdiSubWindow *window = frame.mdiArea->addSubWindow(page);
+    page->followCovering(window);
+    page->m_loadPacing.attach(frame);
     page->followActivation(window);
     window->show();
     return page;
+}
+
+// A page coming forward shows its browser before it takes the focus back;
+// the pages it then covers hide theirs once it is in front. Maximising and
+// restoring change what is covered too.
+void TfrmPage::followCovering(QMdiSubWindow *window)
+{
+    connect(window, &QMdiSubWindow::aboutToActivate, this, [this] { WB->setCovered(false); });
+    connect(window, &QMdiSubWindow::windowStateChanged, this, [window] {
+        // While the frame is taken down its area is no longer one.
+        if (QMdiArea *area = window->mdiArea())
+            tellPagesWhetherCoveredOnceSettled(*area);
+    });
 }
 
 QMdiSubWindow *TfrmPage::frameWindow() const
@@ -160,13 +201,29 @@ void TfrmPage::FormResize()
     layOut();
 }
 
+// A closed page has given up its label, which a neighbour may hold now,
+// and is deleted only later: what its browser reports from here on (a title,
+// a finished load) belongs to no page.
+void TfrmPage::stopListeningToBrowser()
+{
+    WB->OnStatusTextChange = nullptr;
+    WB->OnNewWindow2 = nullptr;
+    WB->OnTitleChange = nullptr;
+    WB->OnProgressChange = nullptr;
+}
+
 void TfrmPage::FormClose()
 {
     stopKeyboardRouting();
+    stopListeningToBrowser();
+    WB->Stop();
     ReleasePage(*this);
-    // The frame window goes, with its browser control, once closing is done.
-    if (QMdiSubWindow *window = frameWindow())
+    // The frame window goes, with its browser control, once closing is done;
+    // what the engine freed then goes back to the system.
+    if (QMdiSubWindow *window = frameWindow()) {
         window->setAttribute(Qt::WA_DeleteOnClose);
+        connect(window, &QObject::destroyed, &processHeapTrimmer(), &HeapTrimmer::freed);
+    }
 }
 
 // The controls that keep to an edge of their parent: the top bar and the
@@ -215,7 +272,7 @@ void TfrmPage::AddToHistory(const QByteArray &address)
 {
     recordAddress(History, address);
     // A history that cannot be saved now is saved with the next record.
-    HistoryFile().save(historyFilePath(), History);
+    TheHistorySaver().save(historyFilePath(), History);
 }
 
 void TfrmPage::FillHistoryList()
@@ -398,6 +455,7 @@ void TfrmPage::WBTitleChange(const QString &Text)
 
 void TfrmPage::WBProgressChange(int Progress, int ProgressMax)
 {
+    m_loadPacing.setLoading(Progress != ProgressMax);
     if (Progress == ProgressMax)
         AddToHistory(toAnsi(WB->LocationURL()));
     ProgressBar->setVisible(Progress != ProgressMax);
@@ -470,7 +528,9 @@ protected:
 
 // The page is active while its frame window carries the frame's active mark
 // and the keyboard focus is not on the main window's own controls: focus on
-// the tab strip deactivates it as a click into another window would.
+// the tab strip deactivates it as a click into another window would. Focus
+// that goes to no widget at all (the program loses the focus, or its window
+// goes) changes nothing.
 void TfrmPage::followActivation(QMdiSubWindow *window)
 {
     m_activationSources << connect(window, &QMdiSubWindow::windowStateChanged, this,
@@ -478,19 +538,20 @@ void TfrmPage::followActivation(QMdiSubWindow *window)
                                        m_frameActive = now.testFlag(Qt::WindowActive);
                                        updateActivation();
                                    })
-                        << connect(qApp, &QApplication::focusChanged, this, &TfrmPage::updateActivation);
+                        << connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+                               if (!now)
+                                   return;
+                               const QMdiSubWindow *frame = frameWindow();
+                               m_focusOnFrameControls = frame && now->window() == frame->window()
+                                                        && !frame->mdiArea()->isAncestorOf(now);
+                               updateActivation();
+                           });
     window->installEventFilter(new TitleBarPressFollowsPointer(window));
 }
 
 bool TfrmPage::isActivePage() const
 {
-    if (m_closed || !m_frameActive)
-        return false;
-    const QWidget *focus = QApplication::focusWidget();
-    const QMdiSubWindow *window = frameWindow();
-    const bool onFrameControls = focus && window && focus->window() == window->window()
-                                 && !window->mdiArea()->isAncestorOf(focus);
-    return !onFrameControls;
+    return !m_closed && m_frameActive && !m_focusOnFrameControls;
 }
 
 // The frame takes the active mark from one window before it gives it to the
@@ -517,6 +578,10 @@ void TfrmPage::FormActivate()
     app.OnMessage = {this, [this](QObject *receiver, QEvent *event, bool &handled) {
                          AppMessage(receiver, event, handled);
                      }};
+    // While the main window is being taken down there is no strip to keep
+    // in step.
+    if (!frmMain)
+        return;
     // While OpenPage is still creating the page its tab is not there yet;
     // OpenPage selects it afterwards.
     frmMain->TabControl->setTabIndex(TabPos);
@@ -558,9 +623,7 @@ void TfrmPage::AppMessage(QObject *receiver, QEvent *event, bool &Handled)
     Handled = false;
     if (!WB)
         return;
-    const bool forBrowser = receiver->isWidgetType()
-                            && (receiver == WB || WB->isAncestorOf(static_cast<QWidget *>(receiver)));
-    if (!forBrowser)
+    if (!WB->isOwnWidget(receiver))
         return;
     Application::instance()->dispatch(receiver, event);
     Handled = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "page/FramePacer.h"
 #include "platform/Application.h"
 #include "ui_frmPage.h"
 
@@ -69,10 +70,12 @@ protected:
 private:
     TfrmPage();
 
+    void followCovering(QMdiSubWindow *window);
     void FormCreate();
     void FormShow();
     void FormResize();
     void FormClose();
+    void stopListeningToBrowser();
     void layOut();
     void alignPanels(int topHeight);
 
@@ -105,6 +108,8 @@ private:
     // Set while NavigateTo puts its address into the box: the list it has
     // just hidden stays hidden.
     bool m_showingNavigatedAddress = false;
+    // The frame is drawn at most once a frame while this page loads.
+    LoadPacing m_loadPacing;
 
     // --- Activation and keyboard routing ---
     void followActivation(QMdiSubWindow *window);
@@ -116,9 +121,10 @@ private:
     void stopKeyboardRouting();
     void AppMessage(QObject *receiver, QEvent *event, bool &Handled);
 
-    // The frame window's active mark, and the page's activation as its
-    // handlers last saw it.
+    // The frame window's active mark, where the focus last went, and the
+    // page's activation as its handlers last saw it.
     bool m_frameActive = false;
+    bool m_focusOnFrameControls = false;
     bool m_active = false;
     QList<QMetaObject::Connection> m_activationSources;
     // Set by closing: the page's routine is never installed again.

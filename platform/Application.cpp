@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 
+#include <QIcon>
 #include <QMessageBox>
 #include <QScopeGuard>
 
@@ -9,11 +10,13 @@
 // The name gives the per-user folders (~/.local/share/Kelvro, ~/.cache/Kelvro);
 // an organisation name would nest them one level deeper. The title stays out
 // of the display name, which X11 would append to every window's caption.
+// The icon is every window's, the error box of a failed start included.
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Kelvro"));
     setApplicationVersion(QStringLiteral(KELVRO_VERSION));
     setDesktopFileName(QStringLiteral("kelvro"));
+    setWindowIcon(QIcon(QStringLiteral(":/kelvro")));
 }
 
 Application *Application::instance()

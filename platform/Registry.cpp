@@ -78,7 +78,7 @@ QByteArray Registry::ReadString(const QString &name) const
     if (!value.isValid())
         return {};
     if (value.typeId() != QMetaType::QString)
-        throw Error(QStringLiteral("Invalid data type for '%1'").arg(name));
+        throw Error(QStringLiteral("Invalid data type for '%1' in \"%2\".").arg(name, m_store->fileName()));
     QString text = value.toString();
     if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0)
         text.truncate(nul);
@@ -87,8 +87,9 @@ QByteArray Registry::ReadString(const QString &name) const
 
 void Registry::WriteString(const QString &name, const QByteArray &value)
 {
+    const Error failed(QStringLiteral("Failed to set data for '%1' in \"%2\".").arg(name, m_store->fileName()));
     if (m_group.isEmpty())
-        throw Error(QStringLiteral("Failed to set data for '%1'").arg(name));
+        throw failed;
     const QString key = entry(name);
     const QVariant before = m_store->value(key);
     m_store->setValue(key, QString::fromUtf8(value));
@@ -100,6 +101,6 @@ void Registry::WriteString(const QString &name, const QByteArray &value)
             m_store->setValue(key, before);
         else
             m_store->remove(key);
-        throw Error(QStringLiteral("Failed to set data for '%1'").arg(name));
+        throw failed;
     }
 }

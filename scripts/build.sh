@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Kelvro and its tests need, then configures
 # and builds into build/. Safe to run again: packages already there are not
-# fetched twice, and the build is incremental.
+# fetched twice, and the build is incremental. Builds on every core unless
+# CMAKE_BUILD_PARALLEL_LEVEL says otherwise.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
+# g++ brings the sanitizer run-times of the test command's second build;
+# desktop-file-utils checks the installed desktop entry.
 packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
-          libqt6svg6 libgl-dev)
+          libqt6svg6 libgl-dev xvfb xauth desktop-file-utils)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
@@ -18,5 +21,7 @@ if ((${#missing[@]})); then
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)"
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+# The benchmarks build too, so that a change that breaks them shows at once.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVRO_BUILD_BENCH=ON
+cmake --build build

@@ -2,21 +2,22 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 
 // A tiny HTTP server on 127.0.0.1 for pages the tests serve. A page may be
-// held back: its first part goes out at once, the rest after a delay, so
-// the browser shows a load under way.
+// held back: its first part goes out at once, the rest only when the test
+// releases it, so the browser shows a load under way for as long as the
+// test needs, however slow the machine.
 class LocalHttpServer : public QObject {
 public:
     struct Page {
         QByteArray body;
         QByteArray contentType = "text/html; charset=utf-8";
-        qsizetype sendFirst = -1; // bytes sent at once; -1 for all
-        int restAfterMs = 0;
+        qsizetype sendFirst = -1; // bytes sent at once, the rest on release; -1 for all
     };
 
     LocalHttpServer()
@@ -28,11 +29,28 @@ public:
         m_server.listen(QHostAddress::LocalHost);
     }
 
-    void add(const QByteArray &path, const Page &page) { m_pages.insert(path, page); }
+    void add(const QByteArray &path, const Page &page)
+    {
+        m_pages.insert(path, page);
+        m_released.remove(path);
+    }
     QString url(const QByteArray &path) const
     {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QString::fromLatin1(path));
     }
+
+    // Sends the rest of every held response for `path`; later requests for
+    // it are answered whole.
+    void release(const QByteArray &path)
+    {
+        m_released.insert(path);
+        for (const QPointer<QTcpSocket> &socket : m_held.take(path))
+            if (socket)
+                finish(socket, m_pages.value(path));
+    }
+
+    // How many requests for `path` have arrived.
+    int requests(const QByteArray &path) const { return m_requestCounts.value(path); }
 
 private:
     void serve(QTcpSocket *socket)
@@ -51,6 +69,7 @@ private:
 
     void respond(QTcpSocket *socket, const QByteArray &path)
     {
+        ++m_requestCounts[path];
         if (!m_pages.contains(path)) {
             socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
             socket->disconnectFromHost();
@@ -59,18 +78,25 @@ private:
         const Page page = m_pages.value(path);
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + page.contentType + "\r\nContent-Length: "
                       + QByteArray::number(page.body.size()) + "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n");
-        const qsizetype first = page.sendFirst < 0 ? page.body.size() : page.sendFirst;
-        socket->write(page.body.left(first));
-        QPointer<QTcpSocket> alive(socket);
-        QTimer::singleShot(first < page.body.size() ? page.restAfterMs : 0, socket, [alive, page, first] {
-            if (!alive)
-                return;
-            alive->write(page.body.mid(first));
-            alive->disconnectFromHost();
-        });
+        if (page.sendFirst < 0 || m_released.contains(path)) {
+            socket->write(page.body);
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(page.body.left(page.sendFirst));
+        m_held[path].append(socket);
+    }
+
+    static void finish(QTcpSocket *socket, const Page &page)
+    {
+        socket->write(page.body.mid(page.sendFirst));
+        socket->disconnectFromHost();
     }
 
     QTcpServer m_server;
     QHash<QByteArray, Page> m_pages;
     QHash<QTcpSocket *, QByteArray> m_requests;
+    QHash<QByteArray, QList<QPointer<QTcpSocket>>> m_held;
+    QSet<QByteArray> m_released;
+    QHash<QByteArray, int> m_requestCounts;
 };

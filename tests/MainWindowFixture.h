@@ -1,11 +1,13 @@
 #pragma once
 
+#include "TestSupport.h"
 #include "app/mainModule.h"
 #include "main/frmMain.h"
 #include "page/frmPage.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTest>
 #include <QUrl>
 
@@ -13,33 +15,45 @@
 #include <memory>
 
 // Records where each load that a browser control completes ended, keeping
-// whatever handler the page has for the same event.
+// whatever handler the page has for the same event. A test may close the
+// page; the watcher then has nothing to put back.
 class LoadWatcher {
 public:
-    explicit LoadWatcher(TWebBrowser &browser) : m_browser(browser), m_previous(browser.OnProgressChange)
+    explicit LoadWatcher(TWebBrowser &browser) : m_browser(&browser), m_previous(browser.OnProgressChange)
     {
         browser.OnProgressChange = [this](int progress, int progressMax) {
             if (m_previous)
                 m_previous(progress, progressMax);
             if (progress == progressMax)
-                m_completedAt.append(m_browser.LocationURL());
+                m_completedAt.append(m_browser->LocationURL());
         };
     }
-    ~LoadWatcher() { m_browser.OnProgressChange = m_previous; }
+    // A page that closed has cut its browser's handlers, this one's too, and
+    // its browser may be gone.
+    ~LoadWatcher()
+    {
+        if (m_browser && m_browser->OnProgressChange)
+            m_browser->OnProgressChange = m_previous;
+    }
     LoadWatcher(const LoadWatcher &) = delete;
     LoadWatcher &operator=(const LoadWatcher &) = delete;
 
-    // Waits until a load has completed at `location` since the last wait.
-    // Tests start each load only after the one before it completed, so no
-    // late event of an earlier load can be taken for the one awaited.
-    void waitFor(const QString &location)
+    // Waits until a load has completed at `location` since the last wait;
+    // false (and a word on what did complete) when none did in time. Tests
+    // start each load only after the one before it completed, so no late
+    // event of an earlier load can be taken for the one awaited.
+    [[nodiscard]] bool waitFor(const QString &location)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(m_completedAt.contains(location), 30000);
+        const bool completed = waitUntil([&] { return m_completedAt.contains(location); }, 30000);
+        if (!completed)
+            qWarning("no load completed at \"%s\"; completed at: \"%s\"", qPrintable(location),
+                     qPrintable(m_completedAt.join(QStringLiteral("\", \""))));
         m_completedAt.clear();
+        return completed;
     }
 
 private:
-    TWebBrowser &m_browser;
+    QPointer<TWebBrowser> m_browser;
     std::function<void(int, int)> m_previous;
     QStringList m_completedAt;
 };
@@ -48,7 +62,7 @@ private:
 // ways tests look at what it holds.
 class MainWindowFixture {
 public:
-    void open(QSize size = {800, 600})
+    [[nodiscard]] bool open(QSize size = {800, 600})
     {
         ClearPageSlots();
         History.clear();
@@ -57,17 +71,18 @@ public:
         m_window->resize(size);
         m_window->show();
         m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        return QTest::qWaitForWindowActive(m_window.get());
     }
 
     // As the program starts: one maximised page, its blank load complete.
-    void openWithFirstPage()
+    [[nodiscard]] bool openWithFirstPage()
     {
-        open();
+        if (!open())
+            return false;
         OpenPage(QByteArray());
         Pages[0]->frameWindow()->showMaximized();
         m_firstPageLoads = std::make_unique<LoadWatcher>(*Pages[0]->WB);
-        m_firstPageLoads->waitFor(QString());
+        return m_firstPageLoads->waitFor(QString());
     }
 
     // The loads of the first page, from openWithFirstPage.
@@ -100,11 +115,11 @@ public:
 
     // Closes a page the way the window system's close command does, and
     // waits until its window is gone.
-    static void closePage(TfrmPage *page)
+    [[nodiscard]] static bool closePage(TfrmPage *page)
     {
         QPointer<QMdiSubWindow> window = page->frameWindow();
         window->close();
-        QTRY_VERIFY(window.isNull());
+        return waitUntil([&] { return window.isNull(); });
     }
 
 private:

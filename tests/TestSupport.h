@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 
 // Each test program gets a home and XDG folders of its own, so that tests
 // run side by side and never touch the user's profile or store.
@@ -41,4 +43,29 @@ inline QByteArray readBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A page titled and filled with its file name, written into `folder`;
+// returns its path.
+inline QString writePage(const QTemporaryDir &folder, const QString &name)
+{
+    const QString path = folder.filePath(name);
+    writeBytes(path, "<html><head><title>" + name.toUtf8() + "</title></head><body>" + name.toUtf8()
+                         + "</body></html>");
+    return path;
+}
+
+// Runs the event loop until `condition` holds; false when it did not within
+// `timeoutMs`. QTest::qWaitFor sleeps between its passes, which holds up the
+// engine's work many times over, so helpers wait through this.
+template <typename Condition>
+[[nodiscard]] bool waitUntil(const Condition &condition, int timeoutMs = 5000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
 }

@@ -95,11 +95,11 @@ class TestFavorite : public QObject {
 
     TfrmPage &page() { return *Pages[0]; }
 
-    void showDocument(TfrmPage &p)
+    [[nodiscard]] bool showDocument(TfrmPage &p)
     {
         const QString path = writePage(QStringLiteral("document.html"));
         p.NavigateTo(path.toUtf8());
-        m_main.loads().waitFor(fileUrl(path));
+        return m_main.loads().waitFor(fileUrl(path));
     }
 
     // Chooses "Specify" the way the user's click does, through the event
@@ -151,11 +151,11 @@ class TestFavorite : public QObject {
     }
 
     // As when the program starts with this favorite in its store.
-    void restartWithFavorite(const QByteArray &favorite)
+    [[nodiscard]] bool restartWithFavorite(const QByteArray &favorite)
     {
         m_main.close();
         MyFavorite = favorite;
-        m_main.openWithFirstPage();
+        return m_main.openWithFirstPage();
     }
 
     static QStringList hints()
@@ -171,7 +171,7 @@ private slots:
     {
         QFile::remove(Registry::storePath());
         MyFavorite.clear();
-        m_main.openWithFirstPage();
+        QVERIFY(m_main.openWithFirstPage());
     }
     void cleanup()
     {
@@ -220,7 +220,7 @@ private slots:
         const QString here = pageShowsADocument ? fileUrl(writePage(QStringLiteral("here.html"))) : QString();
         if (pageShowsADocument) {
             page().NavigateTo(here.toUtf8());
-            m_main.loads().waitFor(here);
+            QVERIFY(m_main.loads().waitFor(here));
         }
 
         QTest::mouseClick(page().cmdFavorite, Qt::LeftButton);
@@ -228,14 +228,14 @@ private slots:
         if (!pageShowsADocument) {
             QCOMPARE(m_main.tabs().count(), 1);
             QCOMPARE(History.first(), favorite.toUtf8());
-            m_main.loads().waitFor(favoriteLocation);
+            QVERIFY(m_main.loads().waitFor(favoriteLocation));
             return;
         }
         QCOMPARE(m_main.tabs().count(), 2);
         TfrmPage *opened = Pages[1];
         QCOMPARE(opened->TabPos, 1);
         QCOMPARE(m_main.tabs().TabIndex(), 1);
-        LoadWatcher(*opened->WB).waitFor(favoriteLocation);
+        QVERIFY(LoadWatcher(*opened->WB).waitFor(favoriteLocation));
         QCOMPARE(opened->edAddr->text(), favoriteLocation);
         QCOMPARE(page().WB->LocationURL(), here);
     }
@@ -243,7 +243,7 @@ private slots:
     void withEverySlotTakenAClickOnADocumentDoesNothing()
     {
         MyFavorite = "http://fav.example/";
-        showDocument(page());
+        QVERIFY(showDocument(page()));
         for (int slot = 1; slot < MaxPages; ++slot)
             PageUsed[slot] = true;
         QTest::mouseClick(page().cmdFavorite, Qt::LeftButton);
@@ -288,7 +288,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QByteArray, after);
         QFETCH(bool, written);
-        restartWithFavorite(before);
+        QVERIFY(restartWithFavorite(before));
         OpenPage("");
         OpenPage("");
         const QString oldHint = QString::fromUtf8(before);
@@ -332,7 +332,7 @@ private slots:
         } else {
             storeFavorite(old);
         }
-        restartWithFavorite(old);
+        QVERIFY(restartWithFavorite(old));
         OpenPage("");
         Application::instance()->setTitle(QStringLiteral("Kelvro"));
 
@@ -347,7 +347,7 @@ private slots:
         }
 
         QCOMPARE(dialog.errorCaption, QStringLiteral("Kelvro"));
-        QCOMPARE(dialog.error, QStringLiteral("Failed to set data for 'myFavorite'"));
+        QCOMPARE(dialog.error, QStringLiteral("Failed to set data for 'myFavorite' in \"%1\".").arg(Registry::storePath()));
         QCOMPARE(MyFavorite, newFavorite.toUtf8());
         QCOMPARE(hints(), QStringList(2, QString::fromUtf8(old)));
         if (folderIsAFile) {
@@ -363,7 +363,7 @@ private slots:
         }
         // The program goes on: the button brings up the favorite of this run.
         QTest::mouseClick(Pages[1]->cmdFavorite, Qt::LeftButton);
-        LoadWatcher(*Pages[1]->WB).waitFor(fileUrl(newFavorite));
+        QVERIFY(LoadWatcher(*Pages[1]->WB).waitFor(fileUrl(newFavorite)));
     }
 };
 

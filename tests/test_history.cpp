@@ -3,12 +3,18 @@
 #include "TestSupport.h"
 #include "app/History.h"
 #include "app/HistorySaver.h"
+#include "platform/AnsiText.h"
+#include "platform/AppPaths.h"
 #include "platform/LineFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 
 using Lines = QList<QByteArray>;
@@ -27,9 +33,99 @@ Lines bigHistory(char letter)
 // Run as a child: saves the two versions in turn until it is killed.
 int saveForever(const QString &path)
 {
-    const Lines versions[] = {bigHistory('a'), bigHistory('b')};
+    const HistoryList versions[] = {bigHistory('a'), bigHistory('b')};
     for (int round = 0;; ++round)
         saveHistoryFile(path, versions[round % 2]);
+}
+
+// Starts a child that saves `path` over and over and kills it after `ms`.
+[[nodiscard]] bool killSaverAfter(const QString &path, int ms)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--save-forever"), path});
+    if (!child.waitForStarted())
+        return false;
+    QTest::qWait(ms);
+    ::kill(pid_t(child.processId()), SIGKILL);
+    return child.waitForFinished();
+}
+
+// The history's rules as plainly as they can be put: keep every entry whose
+// lower-cased form differs from the address's, add the address, reverse.
+void referenceRecord(Lines &history, const QByteArray &address)
+{
+    Lines kept;
+    for (const QByteArray &entry : history)
+        if (ansiLower(entry) != ansiLower(address))
+            kept.append(entry);
+    kept.append(address);
+    std::reverse(kept.begin(), kept.end());
+    history = kept;
+}
+
+Lines referenceContaining(const Lines &history, const QByteArray &text)
+{
+    Lines matching;
+    for (const QByteArray &entry : history)
+        if (entry.contains(text))
+            matching.append(entry);
+    return matching;
+}
+
+// Random addresses from a few pieces that differ in letter case, are
+// multi-byte UTF-8 or are no UTF-8 at all, so that addresses often equal
+// each other after lower-casing and searches often match.
+class RandomAddresses {
+public:
+    explicit RandomAddresses(quint32 seed) : m_random(seed) {}
+
+    int below(int n) { return int(m_random.bounded(n)); }
+
+    QByteArray address()
+    {
+        static const char *const pieces[] = {
+            "a", "A", "b", "B", "x", "/", ".", "http://",
+            "\xc3\xa4", "\xc3\x84",     // a with diaeresis, small and capital
+            "\xce\xa3", "\xcf\x83", "\xcf\x82", // capital, small and final sigma
+            "\xe2\x82\xac",             // the euro sign, which has no case
+            "\xff", "\xc3", "\x80",       // no UTF-8: a stray byte, a cut sequence
+        };
+        // Mostly short; some long enough for several blocks of a search,
+        // a few longer than the shared blocks of recorded addresses.
+        const int length = below(10) == 0 ? (below(8) == 0 ? 3000 + below(3000) : 16 + below(60)) : below(8);
+        QByteArray address;
+        while (address.size() < length)
+            address += pieces[below(int(std::size(pieces)))];
+        return address;
+    }
+
+    // A piece of an entry (or anything) with some letters in another case.
+    QByteArray variantOf(QByteArrayView entry)
+    {
+        QByteArray variant = entry.toByteArray();
+        for (char &c : variant)
+            if (below(3) == 0 && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+                c ^= 0x20;
+        return variant;
+    }
+
+    QByteArray searchText(const Lines &history)
+    {
+        if (history.isEmpty() || below(4) == 0)
+            return address().left(below(5));
+        const QByteArray &entry = history.at(below(int(history.size())));
+        const int from = below(int(entry.size()) + 1);
+        const QByteArray text = entry.mid(from, below(int(entry.size() - from) + 1)).left(40);
+        return below(4) == 0 ? variantOf(text) : text;
+    }
+
+private:
+    QRandomGenerator m_random;
+};
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace
@@ -44,7 +140,9 @@ private slots:
         QTest::addColumn<Lines>("before");
         QTest::addColumn<QByteArray>("address");
         QTest::addColumn<Lines>("after");
-        // The worked example, each row from the row before it.
+        // One record onto a short history per row: the address first, the
+        // kept entries reversed, every older entry equal to it after
+        // lower-casing gone. The first six rows follow from each other.
         QTest::newRow("into empty") << Lines{} << QByteArray("a") << Lines{"a"};
         QTest::newRow("second") << Lines{"a"} << QByteArray("b") << Lines{"b", "a"};
         QTest::newRow("third reverses the rest") << Lines{"b", "a"} << QByteArray("c") << Lines{"c", "a", "b"};
@@ -153,16 +251,141 @@ private slots:
         const QByteArray versions[] = {joinLines(bigHistory('a')), joinLines(bigHistory('b'))};
         writeBytes(path, versions[0]);
         for (int kill = 0; kill < 6; ++kill) {
-            QProcess child;
-            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--save-forever"), path});
-            QVERIFY(child.waitForStarted());
-            QTest::qWait(150 + 97 * kill);
-            ::kill(pid_t(child.processId()), SIGKILL);
-            QVERIFY(child.waitForFinished());
+            QVERIFY(killSaverAfter(path, 150 + 97 * kill));
             const QByteArray onDisk = readBytes(path);
             QVERIFY2(onDisk == versions[0] || onDisk == versions[1],
                      qPrintable(QStringLiteral("%1 bytes after kill %2").arg(onDisk.size()).arg(kill)));
         }
+    }
+
+    void aKilledSaveLeavesNoTemporariesBehind()
+    {
+        const QString folder = m_home.path() + QStringLiteral("/killed");
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/kv.dll");
+        for (int kill = 0; kill < 5; ++kill) {
+            QVERIFY(killSaverAfter(path, 120 + 61 * kill));
+            // The file, and at most the one temporary the next save reuses.
+            const QStringList left = filesIn(folder);
+            QVERIFY2(std::all_of(left.begin(), left.end(),
+                                 [](const QString &name) { return name == "kv.dll" || name == "kv.dll.new"; }),
+                     qPrintable(left.join(u' ')));
+        }
+        QVERIFY(saveHistoryFile(path, {"after"}));
+        QCOMPARE(filesIn(folder), QStringList{"kv.dll"});
+        QCOMPARE(readBytes(path), QByteArray("after\r\n"));
+    }
+
+    void twoProgramsSavingAtOnceTakeTurns()
+    {
+        const QString path = m_home.path() + QStringLiteral("/shared.dll");
+        const QByteArray versions[] = {joinLines(bigHistory('a')), joinLines(bigHistory('b'))};
+        QProcess savers[2];
+        for (QProcess &saver : savers) {
+            saver.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--save-forever"), path});
+            QVERIFY(saver.waitForStarted());
+        }
+        QTRY_VERIFY(QFileInfo::exists(path));
+        for (int look = 0; look < 20; ++look) {
+            const QByteArray onDisk = readBytes(path);
+            QVERIFY2(onDisk == versions[0] || onDisk == versions[1],
+                     qPrintable(QStringLiteral("%1 bytes at look %2").arg(onDisk.size()).arg(look)));
+            QTest::qWait(50);
+        }
+        for (QProcess &saver : savers) {
+            ::kill(pid_t(saver.processId()), SIGKILL);
+            QVERIFY(saver.waitForFinished());
+        }
+    }
+
+    void aTwentyMegabyteEntryStaysWhole()
+    {
+        const QString path = m_home.path() + QStringLiteral("/long.dll");
+        const QByteArray huge = "http://long.example/?" + QByteArray(20 * 1024 * 1024, 'q');
+        HistoryList history{"a", "b"};
+        recordAddress(history, huge);
+        recordAddress(history, "c");
+        QCOMPARE(history, (Lines{"c", "a", "b", huge}));
+        QCOMPARE(entriesContaining(history, "qqq"), Lines{huge});
+        QVERIFY(saveHistoryFile(path, history));
+        QCOMPARE(loadHistoryFile(path), history);
+        recordAddress(history, "HTTP://LONG.EXAMPLE/?" + QByteArray(20 * 1024 * 1024, 'Q'));
+        QCOMPARE(history.size(), 4);
+    }
+
+    // The history as kept for a million entries against the plain rules,
+    // over many random records, searches, reloads and snapshots.
+    void matchesThePlainRulesAtEveryStep()
+    {
+        const quint32 seed = QRandomGenerator::global()->generate();
+        RandomAddresses random(seed);
+        const QByteArray context = "seed " + QByteArray::number(seed);
+        Lines expected;
+        HistoryList history;
+        for (int step = 0; step < 3000; ++step) {
+            const QByteArray address = !expected.isEmpty() && random.below(2) == 0
+                ? random.variantOf(expected.at(random.below(int(expected.size()))))
+                : random.address();
+            // A copy taken before, as the saver and a suggestion list take
+            // theirs, must not see the record.
+            const HistoryList before = history;
+            const Lines expectedBefore = expected;
+            referenceRecord(expected, address);
+            recordAddress(history, address);
+            QVERIFY2(history == expected, context.constData());
+            QVERIFY2(before == expectedBefore, context.constData());
+            for (int search = 0; search < 3; ++search) {
+                const QByteArray text = random.searchText(expected);
+                QVERIFY2(entriesContaining(history, text) == referenceContaining(expected, text),
+                         (context + " text " + text.toPercentEncoding()).constData());
+            }
+            const qsizetype at = random.below(int(expected.size()));
+            QVERIFY2(history.at(at) == QByteArrayView(expected.at(at)), context.constData());
+            // Now and then from the file's text, as start-up has it.
+            if (random.below(200) == 0)
+                history = HistoryList::fromText(joinLines(expected));
+            // And now and then from far fewer entries, so that both ends of
+            // the history change often.
+            if (random.below(300) == 0) {
+                expected = expected.mid(0, random.below(5));
+                history = expected;
+            }
+        }
+    }
+
+    void anInstalledCopyStartsFromTheHistoryBesideIt_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<bool>("besideProgram");
+        QTest::addColumn<bool>("ofUser");
+        QTest::addColumn<QString>("load");
+        QTest::addColumn<QString>("save");
+        const QString program = QStringLiteral("program/kv.dll");
+        const QString user = QStringLiteral("user/kv.dll");
+        QTest::newRow("writable folder") << true << true << true << program << program;
+        QTest::newRow("writable folder, no file yet") << true << false << false << program << program;
+        QTest::newRow("installed, first start with a history beside it") << false << true << false << program << user;
+        QTest::newRow("installed, the user's own file since") << false << true << true << user << user;
+        QTest::newRow("installed, no history anywhere") << false << false << false << user << user;
+    }
+    void anInstalledCopyStartsFromTheHistoryBesideIt()
+    {
+        QFETCH(bool, writable);
+        QFETCH(bool, besideProgram);
+        QFETCH(bool, ofUser);
+        QFETCH(QString, load);
+        QFETCH(QString, save);
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("program")) && QDir(root.path()).mkpath(QStringLiteral("user")));
+        const QString programFolder = root.path() + QStringLiteral("/program");
+        const QString userFolder = root.path() + QStringLiteral("/user");
+        if (besideProgram)
+            writeBytes(programFolder + QStringLiteral("/kv.dll"), "old\r\n");
+        if (ofUser)
+            writeBytes(userFolder + QStringLiteral("/kv.dll"), "own\r\n");
+        const HistoryFiles files = historyFiles(programFolder, writable, userFolder);
+        QCOMPARE(files.load, root.path() + u'/' + load);
+        QCOMPARE(files.save, root.path() + u'/' + save);
     }
 };
 

@@ -32,7 +32,7 @@ class TestMainWindow : public QObject {
     }
 
 private slots:
-    void init() { m_main.open(); }
+    void init() { QVERIFY(m_main.open()); }
     void cleanup() { m_main.close(); }
 
     void opensPagesInTheLowestFreeSlotOnANewLabel()
@@ -62,7 +62,7 @@ private slots:
         QFETCH(QList<int>, labelsAfter);
         openPages(3);
         const std::array<TfrmPage *, 3> before{Pages[0], Pages[1], Pages[2]};
-        MainWindowFixture::closePage(PageOfTab(closedLabel));
+        QVERIFY(MainWindowFixture::closePage(PageOfTab(closedLabel)));
         for (int i = 0; i < 3; ++i) {
             if (labelsAfter[i] < 0)
                 QVERIFY(!PageUsed[i]);
@@ -76,7 +76,7 @@ private slots:
     void aFreedSlotIsTakenAgainWithANewLabelAtTheEnd()
     {
         openPages(3);
-        MainWindowFixture::closePage(Pages[1]);
+        QVERIFY(MainWindowFixture::closePage(Pages[1]));
         OpenPage(QByteArray());
         QVERIFY(PageUsed[1]);
         QCOMPARE(Pages[1]->TabPos, 2);
@@ -87,7 +87,7 @@ private slots:
     void closingTheLastPageLeavesNoCurrentPage()
     {
         openPages(1);
-        MainWindowFixture::closePage(Pages[0]);
+        QVERIFY(MainWindowFixture::closePage(Pages[0]));
         QCOMPARE(m_main.tabs().count(), 0);
         QCOMPARE(m_main.tabs().TabIndex(), -1);
         QCOMPARE(CurrentPage(), nullptr);

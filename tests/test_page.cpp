@@ -10,18 +10,13 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+// The browser control is a widget like any other: raise() brings it up.
+static_assert(requires(TWebBrowser &browser) { browser.raise(); });
+
 class TestPage : public QObject {
     Q_OBJECT
     MainWindowFixture m_main;
     QTemporaryDir m_pages;
-
-    QString writePage(const QString &name)
-    {
-        const QString path = m_pages.path() + u'/' + name;
-        writeBytes(path, "<html><head><title>" + name.toUtf8() + "</title></head><body>" + name.toUtf8()
-                             + "</body></html>");
-        return path;
-    }
 
     TfrmPage &page() { return *Pages[0]; }
 
@@ -35,7 +30,7 @@ class TestPage : public QObject {
 
 
 private slots:
-    void init() { m_main.openWithFirstPage(); }
+    void init() { QVERIFY(m_main.openWithFirstPage()); }
     void cleanup() { m_main.close(); }
 
     void laysItselfOut_data()
@@ -75,46 +70,63 @@ private slots:
 
     void navigatesToATypedAddressAndBackAndForward()
     {
-        const QString first = writePage(QStringLiteral("first.html"));
-        const QString second = writePage(QStringLiteral("second.html"));
+        const QString first = writePage(m_pages, QStringLiteral("first.html"));
+        const QString second = writePage(m_pages, QStringLiteral("second.html"));
         typeAddress(page(), first);
-        m_main.loads().waitFor(fileUrl(first));
+        QVERIFY(m_main.loads().waitFor(fileUrl(first)));
         typeAddress(page(), second);
-        m_main.loads().waitFor(fileUrl(second));
+        QVERIFY(m_main.loads().waitFor(fileUrl(second)));
 
         page().cmdBack->click();
-        m_main.loads().waitFor(fileUrl(first));
+        QVERIFY(m_main.loads().waitFor(fileUrl(first)));
         page().cmdNext->click();
-        m_main.loads().waitFor(fileUrl(second));
+        QVERIFY(m_main.loads().waitFor(fileUrl(second)));
         page().cmdRefresh->click();
-        m_main.loads().waitFor(fileUrl(second));
+        QVERIFY(m_main.loads().waitFor(fileUrl(second)));
     }
 
+    // The engine starts the load of a Back asynchronously, so a fresh page's
+    // Back is judged once a Back pressed after it, on a page that has an
+    // earlier page, has started and completed its load.
     void backWithNoEarlierPageDoesNothing()
     {
-        const QString only = writePage(QStringLiteral("only.html"));
-        typeAddress(page(), only);
-        m_main.loads().waitFor(fileUrl(only));
-        page().cmdBack->click();
-        page().cmdBreak->click();
-        // Whatever back would load has had time to start.
-        QTest::qWait(300);
-        QVERIFY(!page().WB->Busy());
-        QCOMPARE(page().WB->LocationURL(), fileUrl(only));
+        TfrmPage &fresh = page();
+        int freshStarts = 0;
+        const auto freshHandler = fresh.WB->OnProgressChange;
+        fresh.WB->OnProgressChange = [&](int progress, int progressMax) {
+            freshHandler(progress, progressMax);
+            freshStarts += progress == 0;
+        };
+        const QString first = writePage(m_pages, QStringLiteral("first.html"));
+        const QString second = writePage(m_pages, QStringLiteral("second.html"));
+        OpenPage(first.toUtf8());
+        TfrmPage &visited = *Pages[1];
+        LoadWatcher visitedLoads(*visited.WB);
+        QVERIFY(visitedLoads.waitFor(fileUrl(first)));
+        visited.NavigateTo(second.toUtf8());
+        QVERIFY(visitedLoads.waitFor(fileUrl(second)));
+
+        fresh.cmdBack->click();
+        visited.cmdBack->click();
+        QVERIFY(visitedLoads.waitFor(fileUrl(first)));
+        fresh.WB->OnProgressChange = freshHandler;
+        QCOMPARE(freshStarts, 0);
+        QVERIFY(!fresh.WB->Busy());
+        QCOMPARE(fresh.WB->LocationURL(), QString());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
 
     void copyTabOpensTheSameAddressInANewTab()
     {
-        const QString shown = writePage(QStringLiteral("shown.html"));
+        const QString shown = writePage(m_pages, QStringLiteral("shown.html"));
         typeAddress(page(), shown);
-        m_main.loads().waitFor(fileUrl(shown));
+        QVERIFY(m_main.loads().waitFor(fileUrl(shown)));
         page().cmdCopyTab->click();
         QVERIFY(PageUsed[1]);
         QCOMPARE(Pages[1]->TabPos, 1);
         QCOMPARE(m_main.tabs().TabIndex(), 1);
         LoadWatcher copy(*Pages[1]->WB);
-        copy.waitFor(fileUrl(shown));
+        QVERIFY(copy.waitFor(fileUrl(shown)));
     }
 
     void copyTabOfABlankPageOpensBlank()
@@ -122,7 +134,7 @@ private slots:
         page().cmdCopyTab->click();
         QVERIFY(PageUsed[1]);
         LoadWatcher copy(*Pages[1]->WB);
-        copy.waitFor(QString());
+        QVERIFY(copy.waitFor(QString()));
         QCOMPARE(Pages[1]->edAddr->text(), QString());
     }
 
@@ -147,9 +159,9 @@ private slots:
         typeAddress(page(), QStringLiteral("a b c"));
         QCOMPARE(caption, QStringLiteral("Kelvro"));
         QVERIFY2(text.contains(QStringLiteral("a b c")), qPrintable(text));
-        const QString after = writePage(QStringLiteral("after.html"));
+        const QString after = writePage(m_pages, QStringLiteral("after.html"));
         typeAddress(page(), after);
-        m_main.loads().waitFor(fileUrl(after));
+        QVERIFY(m_main.loads().waitFor(fileUrl(after)));
     }
 
     void theMessageHookSeesEventsFirst()

@@ -7,6 +7,8 @@
 #include "platform/Error.h"
 
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStatusBar>
 
@@ -17,10 +19,20 @@ class TestPageEvents : public QObject {
 
     TfrmPage &page() { return *Pages[0]; }
 
-    void load(const QString &url)
+    // The engine's page behind a browser control, to send its signals as
+    // the engine does.
+    static QObject *enginePageOf(TWebBrowser &browser)
+    {
+        const QList<QObject *> children = browser.findChildren<QObject *>();
+        const auto page = std::find_if(children.begin(), children.end(),
+                                       [](QObject *child) { return child->inherits("QWebEnginePage"); });
+        return page == children.end() ? nullptr : *page;
+    }
+
+    [[nodiscard]] bool load(const QString &url)
     {
         page().NavigateTo(url.toUtf8());
-        m_main.loads().waitFor(url);
+        return m_main.loads().waitFor(url);
     }
 
 private slots:
@@ -37,12 +49,12 @@ private slots:
         slow += QByteArray(4096, ' ');
         slow += "<p>first part</p>";
         const qsizetype firstPart = slow.size();
-        slow += "<p>second part</p><img src='/slow-image'></body></html>";
-        m_server.add("/slow", {slow, "text/html; charset=utf-8", firstPart, 1500});
-        m_server.add("/slow-image", {QByteArray(2048, 'x'), "image/png", 16, 1500});
+        slow += "<p>second part</p><img src='/picture'></body></html>";
+        m_server.add("/slow", {slow, "text/html; charset=utf-8", firstPart});
+        m_server.add("/picture", {QByteArray(2048, 'x'), "image/png"});
     }
 
-    void init() { m_main.openWithFirstPage(); }
+    void init() { QVERIFY(m_main.openWithFirstPage()); }
     void cleanup() { m_main.close(); }
 
     void linkTest_data()
@@ -122,7 +134,7 @@ private slots:
 
     void loadedTitleBecomesCaptionAndLabel()
     {
-        load(m_server.url("/titled"));
+        QVERIFY(load(m_server.url("/titled")));
         QTRY_COMPARE(page().windowTitle(), QStringLiteral("A page title that is rather long"));
         QCOMPARE(m_main.tabs().label(0), QStringLiteral("A page title tha ..."));
         QCOMPARE(page().frameWindow()->windowTitle(), QStringLiteral("A page title that is rather long"));
@@ -134,7 +146,7 @@ private slots:
 
     void hoveredLinkIsShownAndOpensInANewTab()
     {
-        load(m_server.url("/links"));
+        QVERIFY(load(m_server.url("/links")));
         QWidget *document = page().WB->documentWidget();
         QTest::mouseMove(document, QPoint(40, 40));
         QTRY_COMPARE_WITH_TIMEOUT(page().StatusBar->currentMessage(), m_server.url("/target"), 10000);
@@ -145,7 +157,7 @@ private slots:
         QCOMPARE(Pages[1]->TabPos, 1);
         QCOMPARE(m_main.tabs().count(), 2);
         LoadWatcher opened(*Pages[1]->WB);
-        opened.waitFor(m_server.url("/target"));
+        QVERIFY(opened.waitFor(m_server.url("/target")));
         // The engine's own window was refused: the original page stays put.
         QCOMPARE(page().WB->LocationURL(), m_server.url("/links"));
     }
@@ -171,9 +183,9 @@ private slots:
     void anErrorInAnEventHandlerIsDroppedByTheControl()
     {
         page().WB->OnTitleChange = [](const QString &) { throw Error(QStringLiteral("handler failed")); };
-        load(m_server.url("/titled"));
+        QVERIFY(load(m_server.url("/titled")));
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
-        load(m_server.url("/target"));
+        QVERIFY(load(m_server.url("/target")));
     }
 
     void progressBarAndAddressFollowASlowLoad()
@@ -190,12 +202,16 @@ private slots:
         };
         page().edAddr->setText(QStringLiteral("typed by the user"));
         page().NavigateTo(m_server.url("/slow").toUtf8());
-        m_main.loads().waitFor(m_server.url("/slow"));
+        // With only the document's first part there, the load is under way
+        // and, after a while, says how far it has come.
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            std::any_of(shownPositions.begin(), shownPositions.end(), [](int p) { return p > 0 && p < 100; }),
+            qPrintable(QString::number(shownPositions.size())), 20000);
+        QVERIFY(!page().ProgressBar->isHidden());
+        m_server.release("/slow");
+        QVERIFY(m_main.loads().waitFor(m_server.url("/slow")));
         page().WB->OnProgressChange = pageHandler;
 
-        QVERIFY(!shownPositions.isEmpty());
-        QVERIFY2(std::any_of(shownPositions.begin(), shownPositions.end(), [](int p) { return p > 0 && p < 100; }),
-                 qPrintable(QString::number(shownPositions.size())));
         QVERIFY(std::is_sorted(shownPositions.begin(), shownPositions.end()));
         QVERIFY(hiddenAtEnd);
         QVERIFY(page().ProgressBar->isHidden());
@@ -205,7 +221,7 @@ private slots:
 
     void progressEventsRewriteTheAddressUnderTheSkipFlag()
     {
-        load(m_server.url("/titled"));
+        QVERIFY(load(m_server.url("/titled")));
         page().SkipAddrChange = false;
         page().edAddr->setText(QStringLiteral("being typed"));
         page().WB->OnProgressChange(50, 100);
@@ -219,6 +235,33 @@ private slots:
         // A position the bar does not accept is dropped.
         page().WB->OnProgressChange(150, 100);
         QCOMPARE(page().ProgressBar->value(), 100);
+    }
+
+    // A closed page is deleted only after its close; whatever its browser
+    // reports until then (a load that completes, a title) touches neither
+    // the label its neighbour has taken over nor the history.
+    void aClosedPageReportsNothingMore()
+    {
+        QVERIFY(load(m_server.url("/titled")));
+        OpenPage(m_server.url("/target").toUtf8());
+        TfrmPage &neighbour = *Pages[1];
+        LoadWatcher neighbourLoads(*neighbour.WB);
+        QVERIFY(neighbourLoads.waitFor(m_server.url("/target")));
+        QTRY_COMPARE(m_main.tabs().label(1), QStringLiteral("Target"));
+
+        QObject *engine = enginePageOf(*page().WB);
+        QVERIFY(engine);
+        QPointer<QMdiSubWindow> closed = page().frameWindow();
+        closed->close();
+        QCOMPARE(neighbour.TabPos, 0);
+        const QList<QByteArray> historyAtClose = History;
+        QVERIFY(QMetaObject::invokeMethod(engine, "loadStarted"));
+        QVERIFY(QMetaObject::invokeMethod(engine, "loadFinished", Q_ARG(bool, true)));
+        QVERIFY(QMetaObject::invokeMethod(engine, "titleChanged", Q_ARG(QString, QStringLiteral("Late"))));
+        QVERIFY(!closed.isNull());
+        QCOMPARE(m_main.tabs().label(0), QStringLiteral("Target"));
+        QCOMPARE(History, historyAtClose);
+        QTRY_VERIFY(closed.isNull());
     }
 };
 

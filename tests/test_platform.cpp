@@ -3,11 +3,14 @@
 #include "TestSupport.h"
 #include "platform/AnsiText.h"
 #include "platform/Error.h"
+#include "platform/HeapTrim.h"
 #include "platform/LineFile.h"
 #include "platform/Registry.h"
 
 #include <QSettings>
 #include <QTest>
+
+#include <functional>
 
 using Lines = QList<QByteArray>;
 
@@ -148,6 +151,47 @@ private slots:
         QCOMPARE(registry.ReadString(QStringLiteral("withNul")), QByteArray("before"));
         QVERIFY_THROWS_EXCEPTION(Error, registry.ReadString(QStringLiteral("binary")));
         QVERIFY_THROWS_EXCEPTION(Error, registry.ReadString(QStringLiteral("list")));
+    }
+
+    // Every error names the value and the file that holds it.
+    void registryErrorsNameTheValueAndTheStore()
+    {
+        useFreshStore(QStringLiteral("errors"));
+        QDir().mkpath(QFileInfo(Registry::storePath()).path());
+        writeBytes(Registry::storePath(), "[Software]\nKelvro\\myFavorite=@ByteArray(\\x1)\n");
+        Registry registry;
+        QVERIFY(registry.OpenKey(QStringLiteral("Software\\Kelvro"), false));
+        const auto verifyNamed = [](const std::function<void()> &failing) {
+            try {
+                failing();
+                QFAIL("no error");
+            } catch (const Error &error) {
+                const QString text = QString::fromUtf8(error.what());
+                QVERIFY2(text.contains(QStringLiteral("'myFavorite'")), qPrintable(text));
+                QVERIFY2(text.contains(Registry::storePath()), qPrintable(text));
+            }
+        };
+        verifyNamed([&] { registry.ReadString(QStringLiteral("myFavorite")); });
+        // The store's folder turns into a plain file: nothing can be written.
+        const QString folder = QFileInfo(Registry::storePath()).path();
+        QVERIFY(QDir(folder).removeRecursively());
+        writeBytes(folder, "in the way");
+        verifyNamed([&] { registry.WriteString(QStringLiteral("myFavorite"), "http://a.example/"); });
+        Registry unopened;
+        verifyNamed([&] { unopened.WriteString(QStringLiteral("myFavorite"), "http://a.example/"); });
+    }
+
+    void theHeapIsTrimmedOnceABurstOfFreesIsOver()
+    {
+        int trims = 0;
+        HeapTrimmer trimmer([&] { ++trims; }, 50);
+        for (int page = 0; page < 3; ++page)
+            trimmer.freed();
+        QCOMPARE(trims, 0);
+        QTRY_COMPARE(trims, 1);
+        QVERIFY(!trimmer.isPending());
+        trimmer.freed();
+        QTRY_COMPARE(trims, 2);
     }
 
 private:

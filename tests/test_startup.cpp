@@ -7,6 +7,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Registry.h"
 
+#include <QDeadlineTimer>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -17,12 +18,19 @@ class TestStartup : public QObject {
     Q_OBJECT
 
     // Runs the program; once it waits for the user (its main window is up,
-    // or an error box is open), `look` runs and the program is closed.
+    // or an error box is open), `look` runs and the program is closed. A
+    // program that never waits for the user within 30 s is ended with the
+    // code -1, which no test expects.
     int runAndLook(const std::function<void()> &look)
     {
         auto *poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, look] {
-            if (QWidget *box = QApplication::activeModalWidget()) {
+        QDeadlineTimer deadline(30000);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, look, deadline] {
+            if (deadline.hasExpired()) {
+                poll->stop();
+                qWarning("the program did not wait for the user in time");
+                QCoreApplication::exit(-1);
+            } else if (QWidget *box = QApplication::activeModalWidget()) {
                 poll->stop();
                 look();
                 static_cast<QDialog *>(box)->accept();
@@ -103,14 +111,14 @@ private slots:
     void failingStartShowsTheErrorAndEndsWithCodeOne_data()
     {
         QTest::addColumn<bool>("historyIsAFolder");
-        QTest::addColumn<QString>("inMessage");
-        QTest::newRow("history file cannot be read") << true << "kv.dll";
-        QTest::newRow("favorite is not a string") << false << "myFavorite";
+        QTest::addColumn<QStringList>("inMessage");
+        QTest::newRow("history file cannot be read") << true << QStringList{historyFilePath()};
+        QTest::newRow("favorite is not a string") << false << QStringList{"'myFavorite'", Registry::storePath()};
     }
     void failingStartShowsTheErrorAndEndsWithCodeOne()
     {
         QFETCH(bool, historyIsAFolder);
-        QFETCH(QString, inMessage);
+        QFETCH(QStringList, inMessage);
         if (historyIsAFolder) {
             QVERIFY(QDir().mkpath(historyFilePath()));
         } else {
@@ -118,14 +126,19 @@ private slots:
             writeBytes(Registry::storePath(), "[Software]\nKelvro\\myFavorite=@ByteArray(\\x1)\n");
         }
         QString caption, text;
+        QImage icon;
         const int code = runAndLook([&] {
             QVERIFY(errorBox());
             caption = errorBox()->windowTitle();
             text = errorBox()->text();
+            icon = errorBox()->windowIcon().pixmap(32).toImage();
         });
         QCOMPARE(code, 1);
         QCOMPARE(caption, QStringLiteral("Kelvro"));
-        QVERIFY2(text.contains(inMessage), qPrintable(text));
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon, QIcon(QStringLiteral(":/kelvro")).pixmap(32).toImage());
+        for (const QString &part : inMessage)
+            QVERIFY2(text.contains(part), qPrintable(text));
         QCOMPARE(frmMain, nullptr);
     }
 

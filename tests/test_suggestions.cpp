@@ -3,6 +3,7 @@
 #include "GuiTestMain.h"
 #include "MainWindowFixture.h"
 #include "app/HistorySaver.h"
+#include "platform/AnsiText.h"
 #include "platform/AppPaths.h"
 #include "platform/LineFile.h"
 
@@ -23,34 +24,29 @@ class TestSuggestions : public QObject {
     // History as a user who typed `text` into the box sees it. The page's
     // last load found the box as it was and left the skip flag set; here the
     // user has typed before, so every keystroke refills.
-    void typeWithHistory(const Lines &history, const QString &text)
+    [[nodiscard]] bool typeWithHistory(const Lines &history, const QString &text)
     {
         History = history;
         box().setFocus();
-        QTRY_VERIFY(box().hasFocus());
+        if (!waitUntil([&] { return box().hasFocus(); }))
+            return false;
         page().SkipAddrChange = false;
         box().clear();
         page().SkipAddrChange = false;
         QTest::keyClicks(&box(), text);
-    }
-
-    QString writePage(const QString &name)
-    {
-        const QString path = m_pages.path() + u'/' + name;
-        writeBytes(path, "<html><head><title>" + name.toUtf8() + "</title></head><body>x</body></html>");
-        return path;
+        return true;
     }
 
 private slots:
     void init()
     {
         QFile::remove(historyFilePath());
-        m_main.openWithFirstPage();
+        QVERIFY(m_main.openWithFirstPage());
     }
     void cleanup()
     {
         m_main.close();
-        HistoryFile().flush();
+        TheHistorySaver().flush();
         QFile::setPermissions(historyFilePath(), QFile::ReadOwner | QFile::WriteOwner);
         QFile::remove(historyFilePath());
     }
@@ -59,22 +55,22 @@ private slots:
     {
         // The blank first page: recorded as it was opened and as it loaded.
         QCOMPARE(History, Lines{""});
-        const QString target = writePage(QStringLiteral("visit.html"));
+        const QString target = writePage(m_pages, QStringLiteral("visit.html"));
         box().setFocus();
         box().setText(target);
         QTest::keyClick(&box(), Qt::Key_Return);
         QCOMPARE(History.first(), target.toUtf8());
-        m_main.loads().waitFor(fileUrl(target));
+        QVERIFY(m_main.loads().waitFor(fileUrl(target)));
         // The completed load records the location as the browser reports it.
         QCOMPARE(History, (Lines{fileUrl(target).toUtf8(), "", target.toUtf8()}));
-        HistoryFile().flush();
+        TheHistorySaver().flush();
         QCOMPARE(readBytes(historyFilePath()), joinLines(History));
         QVERIFY(!list().isVisible());
     }
 
     void typingRefillsAndShowsTheList()
     {
-        typeWithHistory({"example.com", "", "other.org", "sample.net"}, QStringLiteral("ample"));
+        QVERIFY(typeWithHistory({"example.com", "", "other.org", "sample.net"}, QStringLiteral("ample")));
         QVERIFY(list().isVisible());
         QCOMPARE(list().items(), (Lines{"example.com", "sample.net"}));
         QVERIFY(box().hasFocus());
@@ -98,7 +94,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, selected);
         const Lines history{"a1.example", "a2.example", "a3.example"};
-        typeWithHistory(history, QStringLiteral("a"));
+        QVERIFY(typeWithHistory(history, QStringLiteral("a")));
         QTest::keyClick(&box(), Qt::Key(key));
         QCOMPARE(list().itemIndex(), selected);
         QVERIFY(list().hasFocus());
@@ -111,7 +107,7 @@ private slots:
 
     void upAndDownWithAnEmptyListDoNothing()
     {
-        typeWithHistory({"a.example"}, QStringLiteral("zz"));
+        QVERIFY(typeWithHistory({"a.example"}, QStringLiteral("zz")));
         QTest::keyClick(&box(), Qt::Key_Down);
         QVERIFY(box().hasFocus());
         QCOMPARE(box().text(), QStringLiteral("zz"));
@@ -119,7 +115,7 @@ private slots:
 
     void escapeHidesAndDownShowsTheSameAgain()
     {
-        typeWithHistory({"a1", "a2", "a3"}, QStringLiteral("a"));
+        QVERIFY(typeWithHistory({"a1", "a2", "a3"}, QStringLiteral("a")));
         QTest::keyClick(&box(), Qt::Key_Down);
         QTest::keyClick(&list(), Qt::Key_Down);
         QCOMPARE(list().itemIndex(), 1);
@@ -138,7 +134,7 @@ private slots:
 
     void otherKeysInTheListAreSwallowed()
     {
-        typeWithHistory({"a1", "a2", "a3"}, QStringLiteral("a"));
+        QVERIFY(typeWithHistory({"a1", "a2", "a3"}, QStringLiteral("a")));
         QTest::keyClick(&box(), Qt::Key_Down);
         QTest::keyClick(&list(), Qt::Key_Home);
         QCOMPARE(list().itemIndex(), 0);
@@ -159,18 +155,18 @@ private slots:
     void enterNavigatesFromEitherControl()
     {
         QFETCH(bool, fromList);
-        const QString target = writePage(QStringLiteral("chosen.html"));
-        typeWithHistory({target.toUtf8(), "other"}, QStringLiteral("chosen"));
+        const QString target = writePage(m_pages, QStringLiteral("chosen.html"));
+        QVERIFY(typeWithHistory({target.toUtf8(), "other"}, QStringLiteral("chosen")));
         QTest::keyClick(&box(), Qt::Key_Down);
         QTest::keyClick(fromList ? static_cast<QWidget *>(&list()) : &box(), Qt::Key_Return);
         QCOMPARE(History.first(), target.toUtf8());
         QVERIFY(!list().isVisible());
-        m_main.loads().waitFor(fileUrl(target));
+        QVERIFY(m_main.loads().waitFor(fileUrl(target)));
     }
 
     void anEqualEntrySwallowsTheNextKeystroke()
     {
-        typeWithHistory({"ab", "abc", "abcd"}, QStringLiteral("ab"));
+        QVERIFY(typeWithHistory({"ab", "abc", "abcd"}, QStringLiteral("ab")));
         // The first entry is what the box holds: taking it changes nothing,
         // so the flag stays set.
         QTest::keyClick(&box(), Qt::Key_Down);
@@ -198,8 +194,8 @@ private slots:
 
     void aClickTakesTheEntryAndADoubleClickGoesThere()
     {
-        const QString target = writePage(QStringLiteral("clicked.html"));
-        typeWithHistory({"first", target.toUtf8()}, QStringLiteral("x"));
+        const QString target = writePage(m_pages, QStringLiteral("clicked.html"));
+        QVERIFY(typeWithHistory({"first", target.toUtf8()}, QStringLiteral("x")));
         QTest::keyClick(&box(), Qt::Key_Backspace); // an empty box lists everything
         QVERIFY(list().isVisible());
         const QPoint second = list().visualRect(list().model()->index(1, 0)).center();
@@ -213,12 +209,12 @@ private slots:
         QTest::mouseDClick(window, Qt::LeftButton, {}, inWindow);
         QTRY_COMPARE(History.first(), target.toUtf8());
         QVERIFY(!list().isVisible());
-        m_main.loads().waitFor(fileUrl(target));
+        QVERIFY(m_main.loads().waitFor(fileUrl(target)));
     }
 
     void theListHidesWhenItLosesTheFocus()
     {
-        typeWithHistory({"a1", "a2"}, QStringLiteral("a"));
+        QVERIFY(typeWithHistory({"a1", "a2"}, QStringLiteral("a")));
         QTest::keyClick(&box(), Qt::Key_Down);
         QVERIFY(list().hasFocus());
         page().WB->setFocus();
@@ -229,33 +225,51 @@ private slots:
 
     void navigatingToAnotherAddressLeavesTheListHidden()
     {
-        typeWithHistory({"somewhere"}, QStringLiteral("some"));
+        QVERIFY(typeWithHistory({"somewhere"}, QStringLiteral("some")));
         QVERIFY(list().isVisible());
-        const QString other = writePage(QStringLiteral("elsewhere.html"));
+        const QString other = writePage(m_pages, QStringLiteral("elsewhere.html"));
         page().NavigateTo(other.toUtf8());
         QCOMPARE(box().text(), other);
         QVERIFY(!list().isVisible());
         QVERIFY(!page().SkipAddrChange);
-        m_main.loads().waitFor(fileUrl(other));
+        QVERIFY(m_main.loads().waitFor(fileUrl(other)));
     }
 
     void aHistoryFileThatCannotBeWrittenChangesNothingVisible()
     {
-        HistoryFile().flush();
+        TheHistorySaver().flush();
         writeBytes(historyFilePath(), "kept\r\n");
         QFile::setPermissions(historyFilePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-        const QString target = writePage(QStringLiteral("anyway.html"));
+        const QString target = writePage(m_pages, QStringLiteral("anyway.html"));
         page().NavigateTo(target.toUtf8());
-        m_main.loads().waitFor(fileUrl(target));
+        QVERIFY(m_main.loads().waitFor(fileUrl(target)));
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
         QCOMPARE(History.first(), fileUrl(target).toUtf8());
-        HistoryFile().flush();
+        TheHistorySaver().flush();
         QCOMPARE(readBytes(historyFilePath()), QByteArray("kept\r\n"));
         // Writable again: the next record saves the whole history.
         QFile::setPermissions(historyFilePath(), QFile::ReadOwner | QFile::WriteOwner);
-        page().NavigateTo("after");
-        HistoryFile().flush();
+        const QString after = writePage(m_pages, QStringLiteral("after.html"));
+        page().NavigateTo(after.toUtf8());
+        QVERIFY(m_main.loads().waitFor(fileUrl(after)));
+        TheHistorySaver().flush();
         QCOMPARE(readBytes(historyFilePath()), joinLines(History));
+    }
+
+    void aVeryLongEntryIsShownCut()
+    {
+        const QByteArray huge = "http://long.example/?" + QByteArray(20 * 1024 * 1024, 'q');
+        // Cut where a two-byte letter would be split: the row stops before it.
+        const QByteArray letters = "x" + QByteArray("\xc3\xa4").repeated(200);
+        QVERIFY(typeWithHistory({huge, letters, "other"}, QStringLiteral("x")));
+        QCOMPARE(list().items(), (Lines{huge, letters}));
+        const QString hugeRow = list().model()->index(0, 0).data().toString();
+        QCOMPARE(hugeRow, fromAnsi(huge.first(SuggestionList::ShownBytes)) + QChar(0x2026));
+        const QString lettersRow = list().model()->index(1, 0).data().toString();
+        QCOMPARE(lettersRow, fromAnsi(letters.first(SuggestionList::ShownBytes - 1)) + QChar(0x2026));
+        QVERIFY(!lettersRow.contains(QChar::ReplacementCharacter));
+        list().viewport()->repaint();
+        QCOMPARE(History, (Lines{huge, letters, "other"}));
     }
 };
 

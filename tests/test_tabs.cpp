@@ -24,7 +24,7 @@ private slots:
         QTest::newRow("535 px, 8 tabs: 59.44") << 8 << 535 << 59;
         QTest::newRow("535 px, 9 tabs: 53.5 to even") << 9 << 535 << 54;
         QTest::newRow("600 px, 3 tabs: not below, divided") << 3 << 600 << 150;
-        QTest::newRow("601 px, 3 tabs: below, capped") << 3 << 601 << 150;
+        QTest::newRow("603 px, 3 tabs: below, capped, not 150.75") << 3 << 603 << 150;
         QTest::newRow("275 px, 1 tab: 137.5 to even") << 1 << 275 << 138;
         QTest::newRow("277 px, 1 tab: 138.5 to even") << 1 << 277 << 138;
         QTest::newRow("0 px") << 1 << 0 << 0;

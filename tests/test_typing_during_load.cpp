@@ -15,18 +15,18 @@ class TestTypingDuringLoad : public QObject {
     TfrmPage &page() { return *Pages[0]; }
 
 private slots:
-    void initTestCase()
+    void init()
     {
-        // Its progress events keep coming for a second and a half.
+        // Its progress events keep coming until the test releases the rest;
+        // added anew for every test, as a release holds for later requests.
         QByteArray slow = "<html><head><title>Slow</title></head><body>";
         slow += QByteArray(4096, ' ');
         slow += "<p>first part</p>";
         const qsizetype firstPart = slow.size();
         slow += "<p>second part</p></body></html>";
-        m_server.add("/slow", {slow, "text/html; charset=utf-8", firstPart, 1500});
+        m_server.add("/slow", {slow, "text/html; charset=utf-8", firstPart});
+        QVERIFY(m_main.openWithFirstPage());
     }
-
-    void init() { m_main.openWithFirstPage(); }
     void cleanup() { m_main.close(); }
 
     void typedTextOutlivesTheLoad_data()
@@ -58,8 +58,8 @@ private slots:
             page().WB->setFocus(Qt::MouseFocusReason);
         // The load gets under way and reports its progress after the typing.
         QTRY_VERIFY(page().WB->Busy());
-
-        m_main.loads().waitFor(slow);
+        m_server.release("/slow");
+        QVERIFY(m_main.loads().waitFor(slow));
 
         QCOMPARE(box->text(), kept ? typed : slow);
         // Typing cleared the flag; a write of the location set it again.
@@ -80,7 +80,8 @@ private slots:
         // Back in the box with nothing typed since: the location comes in.
         page().edAddr->setFocus(Qt::MouseFocusReason);
         QCOMPARE(page().edAddr->text(), typed);
-        m_main.loads().waitFor(slow);
+        m_server.release("/slow");
+        QVERIFY(m_main.loads().waitFor(slow));
         QCOMPARE(page().edAddr->text(), slow);
     }
 };

@@ -1,0 +1,193 @@
+// Memory as tabs open and close: anonymous PSS of the whole process tree
+// (this process and every engine process below it) with one page, with the
+// table full at 100 pages, and after closing back to one. Prints a Markdown
+// table in megabytes, with each figure's ratio to the start.
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/kelvro_memory_bench [--pages 100] [--settle-ms 3000]
+#include "app/HistorySaver.h"
+#include "app/mainModule.h"
+#include "browser/WebBrowser.h"
+#include "main/frmMain.h"
+#include "page/frmPage.h"
+#include "platform/AppPaths.h"
+#include "platform/Application.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <functional>
+
+#include <malloc.h>
+#include <unistd.h>
+
+namespace {
+
+struct TreeMemory {
+    int processes = 0;
+    double anonymousPssMb = 0;
+};
+
+QByteArray readProcFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The parent of each running process, from /proc/<pid>/stat: the field after
+// the command, which is in parentheses and may hold anything.
+QHash<int, int> parentsOfAllProcesses()
+{
+    QHash<int, int> parents;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        bool isPid = false;
+        const int pid = entry.toInt(&isPid);
+        if (!isPid)
+            continue;
+        const QByteArray stat = readProcFile(QStringLiteral("/proc/%1/stat").arg(pid));
+        const qsizetype commandEnd = stat.lastIndexOf(')');
+        if (commandEnd < 0)
+            continue;
+        const QList<QByteArray> fields = stat.mid(commandEnd + 2).split(' ');
+        if (fields.size() > 1)
+            parents.insert(pid, fields.at(1).toInt());
+    }
+    return parents;
+}
+
+double anonymousPssKb(int pid)
+{
+    const QByteArray rollup = readProcFile(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    for (const QByteArray &line : rollup.split('\n'))
+        if (line.startsWith("Pss_Anon:"))
+            return line.mid(9).trimmed().split(' ').value(0).toDouble();
+    return 0;
+}
+
+TreeMemory treeMemory()
+{
+    const QHash<int, int> parents = parentsOfAllProcesses();
+    QList<int> tree{int(getpid())};
+    for (qsizetype at = 0; at < tree.size(); ++at)
+        for (auto it = parents.begin(); it != parents.end(); ++it)
+            if (it.value() == tree.at(at))
+                tree.append(it.key());
+    TreeMemory memory;
+    memory.processes = int(tree.size());
+    for (const int pid : tree)
+        memory.anonymousPssMb += anonymousPssKb(pid) / 1024;
+    return memory;
+}
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+bool allPagesLoaded(const QString &location)
+{
+    for (int slot = 0; slot < MaxPages; ++slot)
+        if (PageUsed[slot] && slot > 0 && (Pages[slot]->WB->Busy() || Pages[slot]->WB->LocationURL() != location))
+            return false;
+    return true;
+}
+
+// A page with some text, a table and a script's worth of objects, so that
+// each tab holds what an ordinary page makes its renderer and the engine's
+// objects in this process hold.
+QByteArray ordinaryPage()
+{
+    QByteArray page = "<html><head><title>Ordinary page</title></head><body><h1>Ordinary page</h1><table>";
+    for (int row = 0; row < 200; ++row)
+        page += "<tr><td>row " + QByteArray::number(row) + "</td><td><a href='#r" + QByteArray::number(row)
+                + "'>a link</a></td><td>some text that fills a cell of the table</td></tr>";
+    page += "</table><script>window.kept = Array.from({length: 20000}, (_, i) => ({i, s: 'x' + i}));</script>"
+            "</body></html>";
+    return page;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    TWebBrowser::prepareProcess();
+    Application app(argc, argv);
+    const QStringList args = app.arguments();
+    const auto option = [&](const QString &name, int otherwise) {
+        const qsizetype at = args.indexOf(name);
+        return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : otherwise;
+    };
+    const int pages = qBound(2, option(QStringLiteral("--pages"), MaxPages), MaxPages);
+    const int settleMs = option(QStringLiteral("--settle-ms"), 3000);
+
+    QTemporaryDir folder;
+    const QString pagePath = folder.filePath(QStringLiteral("ordinary.html"));
+    {
+        QFile file(pagePath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(ordinaryPage()) < 0)
+            qFatal("cannot write the page");
+    }
+    const QString location = QUrl::fromLocalFile(pagePath).toString();
+    // The pages record their visits beside this program; the file goes at the end.
+    const bool hadHistory = QFile::exists(historyFilePath());
+
+    TfrmMain window;
+    frmMain = &window;
+    window.resize(1024, 768);
+    window.show();
+    OpenPage(QByteArray());
+    Pages[0]->frameWindow()->showMaximized();
+    waitUntil([] { return !Pages[0]->WB->Busy(); }, 30000);
+    QTest::qWait(settleMs);
+    const TreeMemory start = treeMemory();
+
+    for (int page = 1; page < pages; ++page)
+        OpenPage(location.toUtf8());
+    if (!waitUntil([&] { return allPagesLoaded(location); }, 300000))
+        qFatal("the pages did not load");
+    QTest::qWait(settleMs);
+    const TreeMemory full = treeMemory();
+
+    QList<QPointer<QMdiSubWindow>> closing;
+    for (int slot = 1; slot < pages; ++slot)
+        closing.append(Pages[slot]->frameWindow());
+    for (const QPointer<QMdiSubWindow> &page : std::as_const(closing))
+        page->close();
+    waitUntil([&] { return std::all_of(closing.begin(), closing.end(), [](const auto &p) { return p.isNull(); }); },
+              60000);
+    QTest::qWait(settleMs);
+    const TreeMemory back = treeMemory();
+    // What one more trim now would still give back: what ours left behind.
+    malloc_trim(0);
+    const TreeMemory trimmedAgain = treeMemory();
+
+    const auto row = [&](const char *stage, const TreeMemory &memory) {
+        std::printf("| %s | %d | %.0f | %.2f |\n", stage, memory.processes, memory.anonymousPssMb,
+                    memory.anonymousPssMb / start.anonymousPssMb);
+    };
+    std::printf("| stage | processes | anonymous PSS, MB | to start |\n|---|---:|---:|---:|\n");
+    row("start, 1 page", start);
+    row(qPrintable(QStringLiteral("%1 pages").arg(pages)), full);
+    row("closed back to 1", back);
+    row("then one more malloc_trim", trimmedAgain);
+    std::fflush(stdout);
+
+    TheHistorySaver().flush();
+    if (!hadHistory)
+        QFile::remove(historyFilePath());
+    frmMain = nullptr;
+    ClearPageSlots();
+    return 0;
+}

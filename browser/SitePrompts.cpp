@@ -1,0 +1,85 @@
+#include "browser/SitePrompts.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWebEngineCertificateError>
+
+namespace {
+
+QString featureText(QWebEnginePage::Feature feature)
+{
+    switch (feature) {
+    case QWebEnginePage::Notifications:
+        return QApplication::tr("show notifications");
+    case QWebEnginePage::Geolocation:
+        return QApplication::tr("know your location");
+    case QWebEnginePage::MediaAudioCapture:
+        return QApplication::tr("use your microphone");
+    case QWebEnginePage::MediaVideoCapture:
+        return QApplication::tr("use your camera");
+    case QWebEnginePage::MediaAudioVideoCapture:
+        return QApplication::tr("use your camera and microphone");
+    case QWebEnginePage::MouseLock:
+        return QApplication::tr("hide and hold the mouse pointer");
+    case QWebEnginePage::DesktopVideoCapture:
+        return QApplication::tr("see your screen");
+    case QWebEnginePage::DesktopAudioVideoCapture:
+        return QApplication::tr("see your screen and hear its sound");
+    }
+    return QApplication::tr("use a feature of this computer");
+}
+
+// The answer of a box with two buttons, the careful one the default (and
+// the one Escape gives).
+bool askTwoWays(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text,
+                const QString &careful, const QString &bold)
+{
+    QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText); // hosts and descriptions come from outside
+    QPushButton *yes = box.addButton(bold, QMessageBox::AcceptRole);
+    QPushButton *no = box.addButton(careful, QMessageBox::RejectRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+template <typename Key>
+bool askOnce(QHash<Key, bool> &answers, const Key &key, const std::function<bool()> &ask)
+{
+    const auto known = answers.constFind(key);
+    if (known != answers.cend())
+        return *known;
+    const bool answer = ask();
+    answers.insert(key, answer);
+    return answer;
+}
+
+} // namespace
+
+bool allowCertificate(QWidget *parent, const QWebEngineCertificateError &error)
+{
+    static QHash<QString, bool> answers;
+    const QString host = error.url().host();
+    return askOnce<QString>(answers, host, [&] {
+        return askTwoWays(parent, QMessageBox::Warning, QApplication::tr("Security warning"),
+                          QApplication::tr("The connection to %1 is not secure: %2\n\nSomeone may be posing as "
+                                           "the site to read what you send or to change what you see.")
+                              .arg(host, error.description()),
+                          QApplication::tr("Go back"), QApplication::tr("Continue anyway"));
+    });
+}
+
+bool allowFeature(QWidget *parent, const QUrl &origin, QWebEnginePage::Feature feature)
+{
+    static QHash<std::pair<QString, int>, bool> answers;
+    const QString site = origin.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
+                                         | QUrl::StripTrailingSlash);
+    return askOnce<std::pair<QString, int>>(answers, {site, int(feature)}, [&] {
+        return askTwoWays(parent, QMessageBox::Question, QApplication::tr("Permission"),
+                          QApplication::tr("%1 wants to %2.").arg(site, featureText(feature)),
+                          QApplication::tr("Deny"), QApplication::tr("Allow"));
+    });
+}

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs the build in the folder given (build/ by default) into a staging
+# prefix and checks what lands there: the program, a valid desktop entry and
+# the icon, nothing else. Run as root, it also starts the installed copy as
+# an unprivileged user, who cannot write the program's folder, and checks
+# that the history goes to that user's ~/.local/share/Kelvro/kv.dll.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+build="${1:-build}"
+stage="$(mktemp -d)"
+trap 'rm -rf "$stage"' EXIT
+chmod 755 "$stage"
+
+cmake --install "$build" --prefix "$stage/usr" >/dev/null
+expected="usr/bin/kelvro
+usr/share/applications/kelvro.desktop
+usr/share/icons/hicolor/scalable/apps/kelvro.svg"
+installed="$(cd "$stage" && find . ! -type d | sed 's|^\./||' | sort)"
+if [[ "$installed" != "$expected" ]]; then
+  printf 'installed files differ from the expected ones:\n%s\n' "$(diff <(echo "$expected") <(echo "$installed"))" >&2
+  exit 1
+fi
+desktop-file-validate "$stage/usr/share/applications/kelvro.desktop"
+echo "install: program, desktop entry and icon, nothing else"
+
+if [[ $(id -u) -ne 0 ]]; then
+  echo "install: not root, so the installed copy is not started as another user"
+  exit 0
+fi
+user_home="$stage/home"
+mkdir -p "$user_home"
+chown nobody "$user_home"
+history="$user_home/.local/share/Kelvro/kv.dll"
+# The first page's visit is saved as it opens; then the program is ended.
+runuser -u nobody -- env -i HOME="$user_home" XDG_RUNTIME_DIR="$user_home" PATH=/usr/bin:/bin \
+  QT_QPA_PLATFORM=offscreen QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu \
+  timeout 60 "$stage/usr/bin/kelvro" >"$stage/run.log" 2>&1 &
+program=$!
+for _ in $(seq 120); do
+  [[ -s "$history" ]] && break
+  sleep 0.5
+done
+kill "$program" 2>/dev/null || true
+wait "$program" 2>/dev/null || true
+if [[ ! -s "$history" || -e "$stage/usr/bin/kv.dll" ]]; then
+  echo "install: the installed copy did not keep its history in $history" >&2
+  cat "$stage/run.log" >&2
+  exit 1
+fi
+echo "install: an unprivileged user's history is in ~/.local/share/Kelvro/kv.dll"

@@ -1,0 +1,326 @@
+// What the browser control does by itself: sign-in, crashed pages, site
+// permissions, certificate warnings, full screen and the engine's own
+// dialogs.
+#include "GuiTestMain.h"
+#include "ServiceTestSupport.h"
+#include "browser/SignInDialog.h"
+
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSslKey>
+#include <QSslServer>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <signal.h>
+
+namespace {
+
+// A browser control in a window of its own, and the title it last reported.
+struct Browser {
+    TWebBrowser control;
+    QString title;
+
+    Browser()
+    {
+        control.OnTitleChange = [this](const QString &text) { title = text; };
+        control.resize(640, 480);
+        control.show();
+    }
+    QPoint centre() const { return control.documentWidget()->rect().center(); }
+    QWebEnginePage *page() const { return control.findChild<QWebEnginePage *>(); }
+    QWidget *stoppedPage() const { return control.findChild<QWidget *>(QStringLiteral("stoppedPage")); }
+};
+
+const QByteArray User = "staff";
+const QByteArray Password = "s3cret-Pa55word";
+
+// Answers the next box of the binding with the button captioned `text`,
+// recording the box's caption and text.
+struct BoxAnswer {
+    QString caption, text, defaultButton;
+    bool asked = false;
+};
+std::shared_ptr<BoxAnswer> answerBox(const QString &buttonText)
+{
+    auto answer = std::make_shared<BoxAnswer>();
+    answerModal<QMessageBox>([answer, buttonText](QMessageBox *box) {
+        answer->asked = true;
+        answer->caption = box->windowTitle();
+        answer->text = box->text();
+        answer->defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == buttonText)
+                button->click();
+    });
+    return answer;
+}
+
+} // namespace
+
+// A self-signed certificate for 127.0.0.1, made for this run.
+[[nodiscard]] bool makeCertificate(const QString &folder, QSslConfiguration &configuration)
+{
+    QProcess openssl;
+    openssl.setWorkingDirectory(folder);
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-keyout",
+                   "key.pem", "-out", "cert.pem"});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+        return false;
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(folder + QStringLiteral("/cert.pem"));
+    const QSslKey key(readBytes(folder + QStringLiteral("/key.pem")), QSsl::Rsa);
+    if (certificates.isEmpty() || key.isNull())
+        return false;
+    configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(certificates.first());
+    configuration.setPrivateKey(key);
+    return true;
+}
+
+class TestBrowserServices : public QObject {
+    Q_OBJECT
+    ScriptedHttpServer m_server;
+    QTemporaryDir m_certificateFolder;
+    QSslServer *m_tls = new QSslServer;
+    ScriptedHttpServer m_tlsServer{m_tls};
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_server.listen());
+        QSslConfiguration tls;
+        QVERIFY(makeCertificate(m_certificateFolder.path(), tls));
+        m_tls->setSslConfiguration(tls);
+        QVERIFY(m_tlsServer.listen());
+        m_tlsServer.on("/private", [](const auto &, QTcpSocket *socket) {
+            ScriptedHttpServer::replyHtml(socket, "<title>private page</title>");
+        });
+        const QByteArray expected = "Basic " + (User + ':' + Password).toBase64();
+        m_server.on("/secret", [expected](const auto &request, QTcpSocket *socket) {
+            if (request.headers.value("authorization") == expected)
+                ScriptedHttpServer::replyHtml(socket, "<title>inside</title>");
+            else
+                ScriptedHttpServer::reply(socket, "401 Unauthorized",
+                                          "WWW-Authenticate: Basic realm=\"Staff area\"\r\n"
+                                          "Content-Type: text/html\r\n",
+                                          "<title>the server says no</title>");
+        });
+        m_server.on("/notify", [](const auto &, QTcpSocket *socket) {
+            ScriptedHttpServer::replyHtml(
+                socket, "<script>Notification.requestPermission().then(p => document.title = p)</script>");
+        });
+        m_server.on("/titled", [](const auto &request, QTcpSocket *socket) {
+            ScriptedHttpServer::replyHtml(socket, "<title>titled " + request.headers.value("host") + "</title>");
+        });
+        m_server.on("/full", [](const auto &, QTcpSocket *socket) {
+            ScriptedHttpServer::replyHtml(
+                socket, "<body style='margin:0'><div id=d style='width:100vw;height:100vh;background:#246'"
+                        " onclick='d.requestFullscreen()'></div><script>document.onfullscreenchange = () =>"
+                        " document.title = document.fullscreenElement ? 'full' : 'normal';"
+                        " document.title = 'ready'</script></body>");
+        });
+        m_server.on("/alert", [](const auto &, QTcpSocket *socket) {
+            ScriptedHttpServer::replyHtml(socket, "<script>alert('Hello from the page'); document.title = 'after'</script>");
+        });
+        m_server.on("/choose", [](const auto &, QTcpSocket *socket) {
+            ScriptedHttpServer::replyHtml(socket, "<body style='margin:0'><input type=file id=f"
+                                                  " style='width:100vw;height:100vh;display:block'>"
+                                                  "<script>f.onchange = () => document.title = 'chosen'</script>");
+        });
+    }
+
+    // The engine's own: they appear, captioned as the engine captions them.
+    void javaScriptDialogAndFileChooser()
+    {
+        Browser browser;
+        auto alert = answerBox(QStringLiteral("OK"));
+        QVERIFY(loadAndWait(browser.control, m_server.url("/alert")));
+        QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("after"), 30000);
+        QCOMPARE(alert->caption, QStringLiteral("Javascript Alert - ") + m_server.url("/alert"));
+        QCOMPARE(alert->text, QStringLiteral("Hello from the page"));
+
+        QVERIFY(loadAndWait(browser.control, m_server.url("/choose")));
+        QString caption;
+        answerModal<QFileDialog>([&](QFileDialog *dialog) {
+            caption = dialog->windowTitle();
+            dialog->reject();
+        });
+        QTest::mouseClick(browser.control.documentWidget(), Qt::LeftButton, {}, browser.centre());
+        QTRY_COMPARE_WITH_TIMEOUT(caption, QStringLiteral("Open"), 30000);
+    }
+
+    void signIn_data()
+    {
+        // Another host for each row: the engine keeps a sign-in for the
+        // program's run.
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("signIn");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("right user and password") << "127.0.0.1" << true << "inside";
+        QTest::newRow("cancelled") << "localhost" << false << "the server says no";
+    }
+    void signIn()
+    {
+        QFETCH(QString, host);
+        QFETCH(bool, signIn);
+        QFETCH(QString, title);
+        Browser browser;
+        QString caption, message;
+        QLineEdit::EchoMode echo = QLineEdit::Normal;
+        answerModal<SignInDialog>([&](SignInDialog *dialog) {
+            caption = dialog->windowTitle();
+            message = dialog->message()->text();
+            echo = dialog->password()->echoMode();
+            if (!signIn) {
+                dialog->reject();
+                return;
+            }
+            dialog->userName()->setText(QString::fromLatin1(User));
+            dialog->password()->setText(QString::fromLatin1(Password));
+            dialog->accept();
+        });
+        QVERIFY(loadAndWait(browser.control, QString(m_server.url("/secret")).replace("127.0.0.1", host)));
+        QTRY_COMPARE(browser.title, title);
+        QCOMPARE(caption, QStringLiteral("Sign in"));
+        QCOMPARE(message, host + QStringLiteral(" asks for a user name and password for \"Staff area\"."));
+        QCOMPARE(echo, QLineEdit::Password);
+    }
+
+    // After the sign-in above: nothing the program wrote holds the password.
+    void thePasswordIsWrittenNowhere()
+    {
+        const QByteArray encoded = (User + ':' + Password).toBase64();
+        QDirIterator files(qEnvironmentVariable("HOME"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        int looked = 0;
+        while (files.hasNext()) {
+            const QByteArray bytes = readBytes(files.next());
+            ++looked;
+            QVERIFY2(!bytes.contains(Password) && !bytes.contains(encoded), qPrintable(files.filePath()));
+        }
+        QVERIFY(looked > 0);
+    }
+
+    void aKilledPageOffersReload()
+    {
+        Browser stopped, other;
+        QVERIFY(loadAndWait(stopped.control, m_server.url("/titled")));
+        QVERIFY(loadAndWait(other.control, QString(m_server.url("/titled")).replace("127.0.0.1", "localhost")));
+        const qint64 pid = stopped.page()->renderProcessPid();
+        QVERIFY(pid > 0 && pid != other.page()->renderProcessPid());
+        QVERIFY(!stopped.stoppedPage()->isVisible());
+
+        QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(stopped.stoppedPage()->isVisible(), 30000);
+        const QString message = stopped.stoppedPage()->findChild<QLabel *>()->text();
+        QVERIFY2(message.startsWith(QStringLiteral("The process showing this page")), qPrintable(message));
+
+        QVERIFY(loadAndWait(other.control, m_server.url("/titled") + QStringLiteral("?again")));
+        QTRY_COMPARE(other.title, QStringLiteral("titled 127.0.0.1:%1").arg(QUrl(m_server.url("/")).port()));
+
+        bool reloaded = false;
+        stopped.control.OnProgressChange = [&reloaded](int progress, int progressMax) { reloaded = progress == progressMax; };
+        stopped.stoppedPage()->findChild<QPushButton *>(QStringLiteral("reloadButton"))->click();
+        QVERIFY(!stopped.stoppedPage()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(reloaded, 30000);
+        stopped.control.OnProgressChange = nullptr;
+        QCOMPARE(stopped.control.LocationURL(), m_server.url("/titled"));
+        QVERIFY(stopped.page()->renderProcessPid() != pid);
+    }
+
+    void permissions()
+    {
+        Browser browser;
+        auto denied = answerBox(QString()); // closed by its default: no button matches
+        answerModal<QMessageBox>([](QMessageBox *box) { box->defaultButton()->click(); });
+        QVERIFY(loadAndWait(browser.control, m_server.url("/notify")));
+        QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("denied"), 30000);
+        QCOMPARE(denied->caption, QStringLiteral("Permission"));
+        QCOMPARE(denied->text, m_server.url("") + QStringLiteral(" wants to show notifications."));
+        QCOMPARE(denied->defaultButton, QStringLiteral("Deny"));
+
+        const QString otherSite = QString(m_server.url("/notify")).replace("127.0.0.1", "localhost");
+        auto allowed = answerBox(QStringLiteral("Allow"));
+        QVERIFY(loadAndWait(browser.control, otherSite));
+        QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("granted"), 30000);
+        QVERIFY(allowed->asked);
+
+        // Both answers hold without asking again.
+        auto again = answerBox(QStringLiteral("Allow"));
+        browser.title.clear();
+        QVERIFY(loadAndWait(browser.control, m_server.url("/notify")));
+        QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("denied"), 30000);
+        browser.title.clear();
+        QVERIFY(loadAndWait(browser.control, otherSite));
+        QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("granted"), 30000);
+        QVERIFY(!again->asked);
+        QApplication::processEvents();
+    }
+
+    void fullScreen()
+    {
+        Browser browser;
+        QVERIFY(loadAndWait(browser.control, m_server.url("/full")));
+        QTRY_COMPARE(browser.title, QStringLiteral("ready"));
+        for (const bool byEscape : {true, false}) {
+            QTest::mouseClick(browser.control.documentWidget(), Qt::LeftButton, {}, browser.centre());
+            QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("full"), 30000);
+            QPointer<QWidget> screen = QApplication::activeWindow();
+            QVERIFY(screen);
+            QVERIFY(screen != browser.control.window());
+            QVERIFY(browser.control.window()->isVisible());
+            QVERIFY(screen->isFullScreen());
+            if (byEscape)
+                QTest::keyClick(screen->focusWidget() ? screen->focusWidget() : screen.data(), Qt::Key_Escape);
+            else
+                browser.page()->runJavaScript(QStringLiteral("document.exitFullscreen()"));
+            QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("normal"), 30000);
+            QTRY_VERIFY(screen.isNull());
+            QCOMPARE(QWebEngineView::forPage(browser.page()), browser.control.findChild<QWebEngineView *>());
+        }
+    }
+
+    // Each host asks once; 127.0.0.1 is refused, localhost let through.
+    void certificateWarnings()
+    {
+        Browser browser;
+        QVERIFY(loadAndWait(browser.control, m_server.url("/titled")));
+        const QString refused = m_tlsServer.url("/private", QStringLiteral("https"));
+        auto goBack = answerBox(QString()); // its default
+        answerModal<QMessageBox>([](QMessageBox *box) { box->defaultButton()->click(); });
+        QVERIFY(loadAndWait(browser.control, refused));
+        QTRY_VERIFY_WITH_TIMEOUT(goBack->asked, 30000);
+        QCOMPARE(goBack->caption, QStringLiteral("Security warning"));
+        QVERIFY2(goBack->text.startsWith(QStringLiteral("The connection to 127.0.0.1 is not secure: ")),
+                 qPrintable(goBack->text));
+        QCOMPARE(goBack->defaultButton, QStringLiteral("Go back"));
+        QTRY_COMPARE_WITH_TIMEOUT(browser.control.LocationURL(), m_server.url("/titled"), 30000);
+        QVERIFY(browser.title != QStringLiteral("private page"));
+
+        const QString allowed = QString(refused).replace("127.0.0.1", "localhost");
+        auto proceed = answerBox(QStringLiteral("Continue anyway"));
+        QVERIFY(loadAndWait(browser.control, allowed));
+        QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("private page"), 30000);
+        QVERIFY(proceed->asked);
+
+        auto again = answerBox(QStringLiteral("Continue anyway"));
+        QVERIFY(loadAndWait(browser.control, refused));
+        QVERIFY(browser.title != QStringLiteral("private page"));
+        browser.title.clear();
+        QVERIFY(loadAndWait(browser.control, allowed + QStringLiteral("?again")));
+        QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("private page"), 30000);
+        QVERIFY(!again->asked);
+        QCOMPARE(std::count_if(m_tlsServer.requests().begin(), m_tlsServer.requests().end(),
+                               [](const auto &request) { return request.headers.value("host").startsWith("127."); }),
+                 0);
+    }
+};
+
+KELVRO_GUI_TEST_MAIN(TestBrowserServices)
+#include "test_browser_services.moc"

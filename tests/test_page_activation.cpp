@@ -1,0 +1,184 @@
+// Page activation: the active page's routine is the message hook, and the
+// tab strip follows the active page however it became active (a click into
+// it, a tab, the frame's own keys, the close of the page in front).
+#include "GuiTestMain.h"
+#include "KeyboardRouting.h"
+#include "MainWindowFixture.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+
+class TestPageActivation : public QObject {
+    Q_OBJECT
+    MainWindowFixture m_main;
+
+    void openPages(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            OpenPage(QByteArray());
+    }
+
+    void clickTab(int index)
+    {
+        QTest::mouseClick(&m_main.tabs(), Qt::LeftButton, {}, m_main.tabs().tabRect(index).center());
+    }
+
+    // The tab strip selects the page in front, and that page's routine
+    // is the hook.
+    [[nodiscard]] bool stripFollowsThePageInFront()
+    {
+        return QTest::qWaitFor([&] {
+            TfrmPage *front = m_main.activePage();
+            return front && m_main.tabs().TabIndex() == front->TabPos && routesThroughPage(front);
+        });
+    }
+
+    static void clickCloseBox(QMdiSubWindow *window)
+    {
+        QStyleOptionTitleBar options;
+        options.initFrom(window);
+        options.subControls = QStyle::SC_All;
+        options.titleBarFlags = window->windowFlags();
+        options.titleBarState = int(window->windowState());
+        options.rect = {0, 0, window->width(), window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &options, window)};
+        const QRect box = window->style()->subControlRect(QStyle::CC_TitleBar, &options,
+                                                          QStyle::SC_TitleBarCloseButton, window);
+        QTest::mouseClick(window, Qt::LeftButton, {}, box.center());
+    }
+
+private slots:
+    void init() { QVERIFY(m_main.openWithFirstPage()); }
+    void cleanup() { m_main.close(); }
+
+    void theNewPageRoutesAndKeepsItsTab()
+    {
+        QVERIFY(routesThroughPage(Pages[0]));
+        openPages(3);
+        clickTab(2);
+        QVERIFY(stripFollowsThePageInFront());
+        QCOMPARE(m_main.activePage(), Pages[2]);
+        OpenPage(QByteArray());
+        QCOMPARE(m_main.tabs().TabIndex(), 4);
+        QCOMPARE(m_main.activePage(), Pages[4]);
+        QVERIFY(routesThroughPage(Pages[4]));
+        for (int slot = 0; slot < 5; ++slot)
+            QCOMPARE(Pages[slot]->TabPos, slot);
+    }
+
+    void aTabClickMovesTheRoutingToItsPage()
+    {
+        openPages(2);
+        QSignalSpy userChanges(&m_main.tabs(), &TTabControl::changedByUser);
+        clickTab(0);
+        QCOMPARE(m_main.activePage(), Pages[0]);
+        QVERIFY(stripFollowsThePageInFront());
+        QCOMPARE(userChanges.count(), 1);
+    }
+
+    void aClickIntoAPageSelectsItsTab()
+    {
+        openPages(2);
+        for (QMdiSubWindow *window : frmMain->mdiArea->subWindowList())
+            window->showNormal();
+        frmMain->mdiArea->tileSubWindows();
+        QSignalSpy userChanges(&m_main.tabs(), &TTabControl::changedByUser);
+        for (const int slot : {0, 1}) {
+            QTest::mouseClick(Pages[slot]->edAddr, Qt::LeftButton);
+            QCOMPARE(m_main.activePage(), Pages[slot]);
+            QVERIFY(stripFollowsThePageInFront());
+        }
+        QCOMPARE(userChanges.count(), 0);
+    }
+
+    void theFramesOwnKeysKeepTheStripInStep_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << Qt::KeyboardModifiers(Qt::ControlModifier);
+        QTest::newRow("Ctrl+Shift+Tab") << int(Qt::Key_Backtab) << (Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    void theFramesOwnKeysKeepTheStripInStep()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        openPages(2);
+        for (int round = 0; round < 2; ++round) {
+            TfrmPage *before = m_main.activePage();
+            QWidget *document = before->WB->documentWidget();
+            document->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), document);
+            QTest::keyClick(document, Qt::Key(key), modifiers);
+            QTRY_VERIFY(m_main.activePage() != before);
+            QVERIFY(stripFollowsThePageInFront());
+            QVERIFY(!routesThroughPage(before));
+        }
+    }
+
+    // Each click on the close box of the page in front closes it, and the
+    // strip then selects the page that came to the front.
+    void closingThePageInFrontOneClickEach()
+    {
+        openPages(3);
+        for (int open = 4; open > 1; --open) {
+            QPointer<QMdiSubWindow> front = m_main.activePage()->frameWindow();
+            QVERIFY(front->isMaximized());
+            clickCloseBox(front);
+            QTRY_VERIFY(front.isNull());
+            QCOMPARE(frmMain->mdiArea->subWindowList().size(), open - 1);
+            QVERIFY(stripFollowsThePageInFront());
+        }
+    }
+
+    void closingABackgroundPageKeepsTheActiveRouting()
+    {
+        openPages(2);
+        TfrmPage *active = Pages[2];
+        QVERIFY(routesThroughPage(active));
+        QVERIFY(MainWindowFixture::closePage(Pages[0]));
+        QVERIFY(routesThroughPage(active));
+        QCOMPARE(m_main.tabs().TabIndex(), active->TabPos);
+    }
+
+    void closingTheActivePageLeavesNoHookOfIt()
+    {
+        openPages(1);
+        QPointer<TfrmPage> closing = Pages[1];
+        QVERIFY(MainWindowFixture::closePage(closing));
+        QVERIFY(closing.isNull());
+        QVERIFY(stripFollowsThePageInFront());
+        QVERIFY(routesThroughPage(Pages[0]));
+    }
+
+    void focusOnTheStripLeavesNoHookUntilAPageIsActiveAgain()
+    {
+        openPages(1);
+        m_main.tabs().setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), &m_main.tabs());
+        QVERIFY(!Application::instance()->OnMessage);
+        Pages[1]->edAddr->setFocus();
+        QVERIFY(stripFollowsThePageInFront());
+        QCOMPARE(m_main.activePage(), Pages[1]);
+    }
+
+    // A hook that was in the slot before a page came is back once no page
+    // is active.
+    void theHookFoundAtActivationIsPutBack()
+    {
+        m_main.tabs().setFocus();
+        QTRY_VERIFY(!Application::instance()->OnMessage);
+        int seen = 0;
+        Application::instance()->OnMessage = {this, [&](QObject *, QEvent *, bool &) { ++seen; }};
+        Pages[0]->edAddr->setFocus();
+        QTRY_VERIFY(routesThroughPage(Pages[0]));
+        QVERIFY(Pages[0]->SavedOnMessage.runsOn(this));
+        m_main.tabs().setFocus();
+        QTRY_VERIFY(Application::instance()->OnMessage.runsOn(this));
+        Application::instance()->OnMessage = {};
+        QVERIFY(seen > 0);
+    }
+};
+
+KELVRO_GUI_TEST_MAIN(TestPageActivation)
+#include "test_page_activation.moc"
