@@ -19,6 +19,7 @@
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 #include <QWebEngineView>
 
 #include <exception>
@@ -331,6 +332,12 @@ bool TWebBrowser::MayQuit(QWidget *parent)
 QWidget *TWebBrowser::documentWidget() const
 {
     return m_view->focusProxy() ? m_view->focusProxy() : m_view;
+}
+
+QString TWebBrowser::engineVersion()
+{
+    return QStringLiteral("Qt WebEngine %1 (Chromium %2)")
+        .arg(QString::fromLatin1(qWebEngineVersion()), QString::fromLatin1(qWebEngineChromiumVersion()));
 }
 
 void TWebBrowser::setCovered(bool covered)

@@ -56,6 +56,9 @@ public:
     // The widget that receives the document's keyboard and mouse input.
     QWidget *documentWidget() const;
 
+    // The engine and the version it is built on, in words for the user.
+    static QString engineVersion();
+
     // Whether the object is one of the control's widgets: the control, its
     // view or the view's document widget. Asked about every event, it only
     // compares addresses: the engine's inner objects, built without type

@@ -2,12 +2,44 @@
 
 #include "app/mainModule.h"
 #include "browser/WebBrowser.h"
+#include "main/BrowserSettings.h"
 #include "main/TabArithmetic.h"
+#include "main/frmSettings.h"
 #include "page/frmPage.h"
+#include "platform/AnsiText.h"
+#include "platform/InputBox.h"
+#include "platform/MenuAccessLetters.h"
 #include "platform/PointerClip.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QMouseEvent>
+
+namespace {
+
+const QString Caption = QStringLiteral("Kelvro");
+
+// Four lines, each break a line feed followed by a carriage return.
+QString aboutText()
+{
+    return QStringLiteral("Kelvro %1\n\r"
+                          "A small, fast tabbed web browser on %2\n\r"
+                          "Want more? Go to:\n\r"
+                          "%3")
+        .arg(QStringLiteral(KELVRO_VERSION), TWebBrowser::engineVersion(), QStringLiteral(KELVRO_HOMEPAGE_URL));
+}
+
+// A label breaks its lines at the line feed alone and would draw the
+// carriage return after it.
+QString shownLines(QString text)
+{
+    return text.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+}
+
+} // namespace
 
 TfrmMain *frmMain = nullptr;
 
@@ -18,9 +50,26 @@ TfrmMain::TfrmMain()
     // resize is the moment its new width is known.
     connect(TabControl, &TTabControl::resized, this, &TfrmMain::FormResize);
     connect(TabControl, &TTabControl::changedByUser, this, &TfrmMain::TabControlChange);
-    m_caption = windowTitle();
-    connect(mdiArea, &QMdiArea::subWindowActivated, this, &TfrmMain::followActivePage);
     connectTabDragging();
+
+    connect(mnuFileNew, &QAction::triggered, this, &TfrmMain::mnuFileNewClick);
+    connect(cmdFileOpen, &QAction::triggered, this, &TfrmMain::cmdFileOpenClick);
+    connect(mnuFileQuit, &QAction::triggered, this, &TfrmMain::mnuFileQuitClick);
+    connect(mnuFavorites, &QMenu::aboutToShow, this, &TfrmMain::mnuFavoritesClick);
+    connect(mnuToolSSettings, &QAction::triggered, this, &TfrmMain::mnuToolSSettingsClick);
+    connect(mnuHelpAbout, &QAction::triggered, this, &TfrmMain::mnuHelpAboutClick);
+    connect(cmdNew, &QToolButton::clicked, this, &TfrmMain::cmdNewClick);
+    connect(cmdShowPictures, &QToolButton::clicked, this, &TfrmMain::cmdShowPicturesClick);
+    connect(tabMenuClose, &QAction::triggered, this, &TfrmMain::tabMenuCloseClick);
+    connect(tabMenuRename, &QAction::triggered, this, &TfrmMain::tabMenuRenameClick);
+    connect(tabMenuNew, &QAction::triggered, this, &TfrmMain::tabMenuNewClick);
+    connect(tabMenuCopy, &QAction::triggered, this, &TfrmMain::tabMenuCopyClick);
+    // After the Favorites menu's own opening hook, so that the items it
+    // builds get their letters too.
+    giveAccessLetters(*MainMenu);
+    giveAccessLetters(*tabMenu);
+    TabControl->installEventFilter(this);
+    FormCreate();
 }
 
 // The children outlive this class's members and still signal while they
@@ -30,7 +79,7 @@ TfrmMain::~TfrmMain()
     TabControlMouseUp();
     disconnect(mdiArea, nullptr, this, nullptr);
     disconnect(TabControl, nullptr, this, nullptr);
-    stopFollowingPage();
+    TabControl->removeEventFilter(this);
     // What the children do while they go finds no main window.
     if (::frmMain == this)
         ::frmMain = nullptr;
@@ -43,28 +92,115 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-void TfrmMain::stopFollowingPage()
+void TfrmMain::FormCreate()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_pageCaption))
-        disconnect(connection);
-    m_pageCaption.clear();
+    LoadPicturesSetting();
 }
 
-void TfrmMain::followActivePage(QMdiSubWindow *page)
+void TfrmMain::LoadPicturesSetting()
 {
-    stopFollowingPage();
-    m_activePage = page;
-    if (page) {
-        m_pageCaption << connect(page, &QWidget::windowTitleChanged, this, &TfrmMain::showCaption)
-                      << connect(page, &QMdiSubWindow::windowStateChanged, this, &TfrmMain::showCaption);
+    cmdShowPictures->setChecked(inlinePicturesOn(readInlinePictures()));
+}
+
+void TfrmMain::mnuFileNewClick()
+{
+    OpenPage(QByteArray());
+}
+
+void TfrmMain::cmdNewClick()
+{
+    OpenPage(QByteArray());
+}
+
+void TfrmMain::cmdFileOpenClick()
+{
+    QFileDialog CD(this, QString(), QString(), QStringLiteral("HTML files (*.htm*);;All files (*)"));
+    CD.setFileMode(QFileDialog::ExistingFile);
+    if (CD.exec() != QDialog::Accepted || CD.selectedFiles().isEmpty())
+        return;
+    if (TfrmPage *page = CurrentPage())
+        page->NavigateTo(toAnsi(CD.selectedFiles().constFirst()));
+}
+
+void TfrmMain::mnuFileQuitClick()
+{
+    close();
+}
+
+// Filled by the favorites search each time the menu opens.
+void TfrmMain::mnuFavoritesClick() {}
+
+void TfrmMain::mnuToolSSettingsClick()
+{
+    if (!m_settings) {
+        m_settings = new TfrmSettings(this);
+        connect(m_settings, &TfrmSettings::settingsWritten, this, &TfrmMain::LoadPicturesSetting);
     }
-    showCaption();
+    m_settings->show();
+    m_settings->raise();
+    m_settings->activateWindow();
 }
 
-void TfrmMain::showCaption()
+void TfrmMain::mnuHelpAboutClick()
 {
-    const bool joined = m_activePage && m_activePage->isMaximized() && !m_activePage->windowTitle().isEmpty();
-    setWindowTitle(joined ? QStringLiteral("%1 - [%2]").arg(m_caption, m_activePage->windowTitle()) : m_caption);
+    QMessageBox about(QMessageBox::Information, Caption, shownLines(aboutText()), QMessageBox::Ok, this);
+    about.exec();
+}
+
+void TfrmMain::cmdShowPicturesClick()
+{
+    flipInlinePictures();
+    // Whatever state the click left the button in, the store decides it.
+    LoadPicturesSetting();
+}
+
+void TfrmMain::tabMenuCloseClick()
+{
+    if (TfrmPage *page = PageOfTab(HoverTab))
+        page->frameWindow()->close();
+}
+
+void TfrmMain::tabMenuRenameClick()
+{
+    TfrmPage *page = PageOfTab(HoverTab);
+    if (!page)
+        return;
+    const QString name = InputBox(Caption, QStringLiteral("Enter the new tab name:"), page->windowTitle());
+    if (!name.isEmpty())
+        page->WBTitleChange(name);
+}
+
+void TfrmMain::tabMenuNewClick()
+{
+    cmdNewClick();
+}
+
+void TfrmMain::tabMenuCopyClick()
+{
+    if (TfrmPage *page = PageOfTab(HoverTab))
+        page->cmdCopyTabClick();
+}
+
+// The tab menu opens when the right button comes up over the strip, after
+// the pointer's way there has set HoverTab, and for the keyboard's menu key
+// while the strip has the focus. The window system's request on the right
+// press is dropped, so a press and move still reach the strip.
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != TabControl)
+        return QMainWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::ContextMenu) {
+        const auto *request = static_cast<QContextMenuEvent *>(event);
+        if (request->reason() != QContextMenuEvent::Mouse)
+            tabMenu->popup(request->globalPos());
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto *release = static_cast<QMouseEvent *>(event);
+        if (release->button() == Qt::RightButton && TabControl->rect().contains(release->position().toPoint()))
+            tabMenu->popup(release->globalPosition().toPoint());
+    }
+    return false;
 }
 
 void TfrmMain::ArrangeTabs()

@@ -6,8 +6,12 @@
 #include <QMainWindow>
 #include <QPointer>
 
-// The program's frame: a row with the "New" button, the tab strip and the
-// inline-pictures toggle, above the area that holds the page windows.
+class TfrmSettings;
+
+// The program's frame: the menu bar, a row with the "New" button, the tab
+// strip and the inline-pictures toggle, above the area that holds the page
+// windows. The tab strip's menu acts on HoverTab, the tab last under the
+// pointer, never on the selected one.
 class TfrmMain : public QMainWindow, public Ui::frmMain {
     Q_OBJECT
 public:
@@ -20,20 +24,30 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void FormCreate();
+    void LoadPicturesSetting();
+
+    void mnuFileNewClick();
+    void cmdNewClick();
+    void cmdFileOpenClick();
+    void mnuFileQuitClick();
+    void mnuFavoritesClick();
+    void mnuToolSSettingsClick();
+    void mnuHelpAboutClick();
+    void cmdShowPicturesClick();
+
+    void tabMenuCloseClick();
+    void tabMenuRenameClick();
+    void tabMenuNewClick();
+    void tabMenuCopyClick();
+
     void FormResize();
     void TabControlChange();
 
-    // As a multiple-document frame does: while the active page is maximised
-    // the frame's caption carries the page's, "Kelvro - [title]".
-    void followActivePage(QMdiSubWindow *page);
-    void stopFollowingPage();
-    void showCaption();
-
-    QString m_caption;
-    QPointer<QMdiSubWindow> m_activePage;
-    QList<QMetaObject::Connection> m_pageCaption;
+    QPointer<TfrmSettings> m_settings;
 
     // ---- Tab dragging and the tab hint ----
 public:

@@ -35,8 +35,20 @@ class TestPageActivation : public QObject {
         });
     }
 
+    // A maximised page has merged into the frame: its close box sits at the
+    // right end of the menu bar.
     static void clickCloseBox(QMdiSubWindow *window)
     {
+        if (QWidget *controls = frmMain->MainMenu->cornerWidget(Qt::TopRightCorner);
+            window->isMaximized() && controls && controls->isVisible()) {
+            QStyleOptionComplex options;
+            options.initFrom(controls);
+            options.subControls = QStyle::SC_All;
+            const QRect box = controls->style()->subControlRect(QStyle::CC_MdiControls, &options,
+                                                                QStyle::SC_MdiCloseButton, controls);
+            QTest::mouseClick(controls, Qt::LeftButton, {}, box.center());
+            return;
+        }
         QStyleOptionTitleBar options;
         options.initFrom(window);
         options.subControls = QStyle::SC_All;

@@ -1,0 +1,71 @@
+#include "main/frmSettings.h"
+
+#include "main/BrowserSettings.h"
+#include "platform/AnsiText.h"
+#include "platform/Application.h"
+
+#include <QFileDialog>
+#include <QPushButton>
+
+#include <exception>
+
+TfrmSettings::TfrmSettings(QWidget *owner) : QWidget(owner, Qt::Window)
+{
+    setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    connect(buttons, &QDialogButtonBox::clicked, this, &TfrmSettings::buttonsClicked);
+    connect(cmdChooseFavorites, &QToolButton::clicked, this, &TfrmSettings::cmdChooseFavoritesClick);
+    loadFromStore();
+}
+
+void TfrmSettings::loadFromStore()
+{
+    m_picturesShown = inlinePicturesOn(readInlinePictures());
+    m_favoritesShown = readFavoritesFolder();
+    chkShowPictures->setChecked(m_picturesShown);
+    edFavorites->setText(fromAnsi(m_favoritesShown));
+}
+
+bool TfrmSettings::writeChanges()
+{
+    const QByteArray favorites = toAnsi(edFavorites->text());
+    try {
+        // Both values live in one file, and each write replaces it whole, so
+        // a store that cannot be written fails at the first write, before
+        // anything changed.
+        if (chkShowPictures->isChecked() != m_picturesShown)
+            writeInlinePictures(chkShowPictures->isChecked());
+        if (favorites != m_favoritesShown)
+            writeFavoritesFolder(favorites);
+    } catch (const std::exception &error) {
+        Application::instance()->showError(
+            QStringLiteral("The settings could not be saved.\n%1").arg(QString::fromUtf8(error.what())));
+        return false;
+    }
+    loadFromStore();
+    emit settingsWritten();
+    return true;
+}
+
+void TfrmSettings::buttonsClicked(QAbstractButton *button)
+{
+    switch (buttons->standardButton(button)) {
+    case QDialogButtonBox::Ok:
+        if (writeChanges())
+            close();
+        break;
+    case QDialogButtonBox::Apply:
+        writeChanges();
+        break;
+    default:
+        close();
+        break;
+    }
+}
+
+void TfrmSettings::cmdChooseFavoritesClick()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Favorites folder"), edFavorites->text());
+    if (!folder.isEmpty())
+        edFavorites->setText(folder);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui_frmSettings.h"
+
+#include <QByteArray>
+#include <QWidget>
+
+// The browser's settings window, "Internet Options": a window of its own
+// beside the frame, editing the inline-pictures setting and the favorites
+// folder in the current user's store. OK and Apply write what the user
+// changed; Cancel and closing write nothing.
+class TfrmSettings : public QWidget, public Ui::frmSettings {
+    Q_OBJECT
+public:
+    explicit TfrmSettings(QWidget *owner);
+
+signals:
+    // The store now holds what the window shows.
+    void settingsWritten();
+
+private:
+    void loadFromStore();
+    // False, with the reason shown, when the store could not be written.
+    bool writeChanges();
+
+    void buttonsClicked(QAbstractButton *button);
+    void cmdChooseFavoritesClick();
+
+    // What the store held when the window last read it: only a setting the
+    // user changed is written, so a value the window merely shows (a missing
+    // one shows as off) stays as it was.
+    bool m_picturesShown = false;
+    QByteArray m_favoritesShown;
+};
