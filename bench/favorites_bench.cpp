@@ -2,11 +2,15 @@
 // folder, in groups of a folder with 19 subfolders, the favorites folder
 // holding 20 itself. Prints a Markdown table of medians in milliseconds per
 // opening of the menu: the search alone, the whole rebuild (search, reading
-// every shortcut, making the items) and the rebuild with the menu shown.
+// every shortcut, making the items), the rebuild with the menu shown, and
+// the main window's Favorites menu dropping down (the store read, the
+// rebuild, the access letters, the menu shown).
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/kelvro_favorites_bench [--sizes 1000,10000,50000]
 #include "app/FileSearch.h"
+#include "main/BrowserSettings.h"
 #include "main/FavoritesMenu.h"
+#include "main/frmMain.h"
 #include "platform/Application.h"
 
 #include <QDir>
@@ -68,7 +72,13 @@ double medianMs(int rounds, const std::function<void()> &measured)
 
 int main(int argc, char **argv)
 {
+    // The store names the folder; this run's store is a scratch one.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     Application app(argc, argv);
+    TfrmMain window;
+    frmMain = &window;
+    window.show();
     QList<int> sizes{1000, 10000, 50000};
     const QStringList args = app.arguments();
     if (const qsizetype at = args.indexOf(QStringLiteral("--sizes")); at >= 0 && at + 1 < args.size()) {
@@ -77,8 +87,8 @@ int main(int argc, char **argv)
             sizes.append(size.toInt());
     }
 
-    std::printf("| shortcuts | folders | menu items | search | rebuild | rebuild + menu shown |\n"
-                "|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("| shortcuts | folders | menu items | search | rebuild | rebuild + menu shown | main window's menu |\n"
+                "|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const int size : sizes) {
         QTemporaryDir dir;
         makeTree(dir.path(), size);
@@ -100,12 +110,20 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents();
             menu.hide();
         });
+        writeFavoritesFolder(root);
+        QMenu &real = *window.mnuFavorites;
+        const double opening = medianMs(7, [&] {
+            real.popup(QPoint(0, 0));
+            QCoreApplication::processEvents();
+            real.hide();
+        });
         int items = 0;
         for (QAction *action : menu.actions())
             items += action->menu<QMenu *>() ? int(action->menu<QMenu *>()->actions().size()) + 1 : 1;
-        std::printf("| %d | %d | %d | %.1f | %.1f | %.1f |\n", size, size / ShortcutsPerFolder, items - 1, search,
-                    rebuild, shown);
+        std::printf("| %d | %d | %d | %.1f | %.1f | %.1f | %.1f |\n", size, size / ShortcutsPerFolder, items - 1,
+                    search, rebuild, shown, opening);
         std::fflush(stdout);
     }
+    frmMain = nullptr;
     return 0;
 }
