@@ -118,10 +118,57 @@ QByteArray ordinaryPage()
     return page;
 }
 
+// The stages, each measured after it settled: the start with one blank page,
+// the table filled up to `pages`, and closed back to the first page; then
+// once more after one more malloc_trim.
+QList<TreeMemory> measureStages(int pages, int settleMs, const QString &location)
+{
+    QList<TreeMemory> stages;
+    TfrmMain window;
+    frmMain = &window;
+    window.resize(1024, 768);
+    window.show();
+    OpenPage(QByteArray());
+    Pages[0]->frameWindow()->showMaximized();
+    waitUntil([] { return !Pages[0]->WB->Busy(); }, 30000);
+    QTest::qWait(settleMs);
+    stages.append(treeMemory());
+
+    for (int page = 1; page < pages; ++page)
+        OpenPage(location.toUtf8());
+    if (!waitUntil([&] { return allPagesLoaded(location); }, 300000))
+        qFatal("the pages did not load");
+    QTest::qWait(settleMs);
+    stages.append(treeMemory());
+
+    QList<QPointer<QMdiSubWindow>> closing;
+    for (int slot = 1; slot < pages; ++slot)
+        closing.append(Pages[slot]->frameWindow());
+    for (const QPointer<QMdiSubWindow> &page : std::as_const(closing))
+        page->close();
+    waitUntil([&] { return std::all_of(closing.begin(), closing.end(), [](const auto &p) { return p.isNull(); }); },
+              60000);
+    QTest::qWait(settleMs);
+    stages.append(treeMemory());
+    // What one more trim now would still give back: what ours left behind.
+    malloc_trim(0);
+    stages.append(treeMemory());
+
+    frmMain = nullptr;
+    ClearPageSlots();
+    return stages;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // The engine's profile and the settings go to a scratch home, never the
+    // user's.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qunsetenv(name);
     TWebBrowser::prepareProcess();
     Application app(argc, argv);
     const QStringList args = app.arguments();
@@ -139,55 +186,18 @@ int main(int argc, char **argv)
         if (!file.open(QIODevice::WriteOnly) || file.write(ordinaryPage()) < 0)
             qFatal("cannot write the page");
     }
-    const QString location = QUrl::fromLocalFile(pagePath).toString();
     // The pages record their visits beside this program; the file goes at the end.
     const bool hadHistory = QFile::exists(historyFilePath());
-
-    TfrmMain window;
-    frmMain = &window;
-    window.resize(1024, 768);
-    window.show();
-    OpenPage(QByteArray());
-    Pages[0]->frameWindow()->showMaximized();
-    waitUntil([] { return !Pages[0]->WB->Busy(); }, 30000);
-    QTest::qWait(settleMs);
-    const TreeMemory start = treeMemory();
-
-    for (int page = 1; page < pages; ++page)
-        OpenPage(location.toUtf8());
-    if (!waitUntil([&] { return allPagesLoaded(location); }, 300000))
-        qFatal("the pages did not load");
-    QTest::qWait(settleMs);
-    const TreeMemory full = treeMemory();
-
-    QList<QPointer<QMdiSubWindow>> closing;
-    for (int slot = 1; slot < pages; ++slot)
-        closing.append(Pages[slot]->frameWindow());
-    for (const QPointer<QMdiSubWindow> &page : std::as_const(closing))
-        page->close();
-    waitUntil([&] { return std::all_of(closing.begin(), closing.end(), [](const auto &p) { return p.isNull(); }); },
-              60000);
-    QTest::qWait(settleMs);
-    const TreeMemory back = treeMemory();
-    // What one more trim now would still give back: what ours left behind.
-    malloc_trim(0);
-    const TreeMemory trimmedAgain = treeMemory();
-
-    const auto row = [&](const char *stage, const TreeMemory &memory) {
-        std::printf("| %s | %d | %.0f | %.2f |\n", stage, memory.processes, memory.anonymousPssMb,
-                    memory.anonymousPssMb / start.anonymousPssMb);
-    };
-    std::printf("| stage | processes | anonymous PSS, MB | to start |\n|---|---:|---:|---:|\n");
-    row("start, 1 page", start);
-    row(qPrintable(QStringLiteral("%1 pages").arg(pages)), full);
-    row("closed back to 1", back);
-    row("then one more malloc_trim", trimmedAgain);
-    std::fflush(stdout);
-
+    const QList<TreeMemory> stages = measureStages(pages, settleMs, QUrl::fromLocalFile(pagePath).toString());
     TheHistorySaver().flush();
     if (!hadHistory)
         QFile::remove(historyFilePath());
-    frmMain = nullptr;
-    ClearPageSlots();
+
+    const QStringList names{QStringLiteral("start, 1 page"), QStringLiteral("%1 pages").arg(pages),
+                            QStringLiteral("closed back to 1"), QStringLiteral("then one more malloc_trim")};
+    std::printf("| stage | processes | anonymous PSS, MB | to start |\n|---|---:|---:|---:|\n");
+    for (qsizetype stage = 0; stage < stages.size(); ++stage)
+        std::printf("| %s | %d | %.0f | %.2f |\n", qPrintable(names.at(stage)), stages.at(stage).processes,
+                    stages.at(stage).anonymousPssMb, stages.at(stage).anonymousPssMb / stages.first().anonymousPssMb);
     return 0;
 }

@@ -5,16 +5,13 @@
 // Markdown tables of medians.
 //
 //   xvfb-run -a build/bench/kelvro_typing_bench [--keys 200]
+#include "MainWindowFixture.h"
 #include "TestSupport.h"
-#include "app/mainModule.h"
 #include "browser/WebBrowser.h"
-#include "main/frmMain.h"
-#include "page/frmPage.h"
 #include "platform/Application.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QMdiSubWindow>
 #include <QTest>
 #include <QTimer>
 
@@ -81,12 +78,9 @@ int main(int argc, char **argv)
     Application app(argc, argv);
     const int keys = argument(app.arguments(), QStringLiteral("--keys"), 200);
 
-    TfrmMain window;
-    frmMain = &window;
-    window.resize(1024, 768);
-    window.show();
-    OpenPage(QByteArray());
-    Pages[0]->frameWindow()->showMaximized();
+    MainWindowFixture main;
+    if (!main.openWithFirstPage())
+        qFatal("the main window did not come up");
     TfrmPage &page = *Pages[0];
 
     const QString path = home.path() + QStringLiteral("/typing.html");
@@ -94,14 +88,15 @@ int main(int argc, char **argv)
                      "<textarea style='width:600px;height:400px' onfocus='document.title=this.value.length'"
                      " oninput='document.title=this.value.length'></textarea></body></html>");
     page.NavigateTo(path.toUtf8());
-    QWidget *document = page.WB->documentWidget();
-    if (!QTest::qWaitFor([&] { return page.windowTitle() == QStringLiteral("-") && !page.WB->Busy(); }, 30000))
+    if (!main.loads().waitFor(fileUrl(path)))
         qFatal("the page did not load");
-    document->setFocus();
-    if (!QTest::qWaitFor([&] {
-            QTest::mouseClick(page.WB->documentWidget(), Qt::LeftButton, {}, {100, 100});
-            return QTest::qWaitFor([&] { return page.windowTitle() == QStringLiteral("0"); }, 500);
-        }, 30000))
+    page.WB->documentWidget()->setFocus();
+    if (!waitUntil(
+            [&] {
+                QTest::mouseClick(page.WB->documentWidget(), Qt::LeftButton, {}, {100, 100});
+                return waitUntil([&] { return page.windowTitle() == QStringLiteral("0"); }, 500);
+            },
+            30000))
         qFatal("the text area took no focus");
 
     Application &application = *Application::instance();
@@ -140,6 +135,6 @@ int main(int argc, char **argv)
     std::printf("| none | %.3f | %.2f |\n\n", median(withoutHandedOver), median(withoutTyped));
     std::printf("| hook | one event for the address box (ns) |\n|---|---:|\n");
     std::printf("| page's routine | %.0f |\n| none | %.0f |\n", otherWith, otherWithout);
-    frmMain = nullptr;
+    main.close();
     return 0;
 }

@@ -38,11 +38,13 @@ bool isRunning(const QWebEngineDownloadRequest *download)
 DownloadManager::DownloadManager(QWebEngineProfile *profile) : QObject(profile)
 {
     connect(profile, &QWebEngineProfile::downloadRequested, this, &DownloadManager::onDownloadRequested);
-    // The window goes while the application still runs; at the end of a
-    // run without a message loop it goes with the application.
+    // The window goes while the application still runs, as its loop ends.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { delete m_window; });
 }
 
+// Without a message loop (tests) the manager goes with the application
+// object, after it took the windows down: the window is then left to the
+// ending process.
 DownloadManager::~DownloadManager()
 {
     if (QCoreApplication::instance())

@@ -119,10 +119,14 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // Only key events are looked at closer: the filter sees every event,
+        // some of them for objects still being made or taken down.
         const bool escape = (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
                             && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+        if (!escape)
+            return false;
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (!escape || !widget || widget->window() != this)
+        if (!widget || widget->window() != this)
             return false;
         if (event->type() == QEvent::KeyPress)
             m_view->page()->triggerAction(QWebEnginePage::ExitFullScreen);
@@ -185,7 +189,7 @@ TWebBrowser::TWebBrowser(QWidget *parent)
         callHandler(OnTitleChange, LocationURL().isEmpty() && title == BlankPage.toString() ? QString() : title);
     });
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
-        m_layers->setCurrentWidget(m_view);
+        showLayer(m_view);
         m_loading = true;
         reportProgress(0);
     });
@@ -222,7 +226,7 @@ QWidget *TWebBrowser::makeStoppedPanel()
     auto *reload = new QPushButton(tr("Reload"), panel);
     reload->setObjectName(QStringLiteral("reloadButton"));
     connect(reload, &QPushButton::clicked, this, [this] {
-        m_layers->setCurrentWidget(m_view);
+        showLayer(m_view);
         m_page->triggerAction(QWebEnginePage::Reload);
     });
     auto *layout = new QVBoxLayout(panel);
@@ -237,7 +241,7 @@ void TWebBrowser::showStopped(const QString &reason)
 {
     setFullScreen(false);
     m_stopped->findChild<QLabel *>(QStringLiteral("stoppedMessage"))->setText(reason);
-    m_layers->setCurrentWidget(m_stopped);
+    showLayer(m_stopped);
     if (m_loading) {
         m_loading = false;
         reportProgress(ProgressMax);
@@ -342,11 +346,20 @@ QString TWebBrowser::engineVersion()
 
 void TWebBrowser::setCovered(bool covered)
 {
-    // A hidden view leaves the window's drawing and hides its document.
-    m_view->setVisible(!covered);
+    m_covered = covered;
+    showLayer(m_layers->currentWidget());
 }
 
 bool TWebBrowser::isCovered() const
 {
-    return m_view->isHidden();
+    return m_covered;
+}
+
+// The layout shows the layer it brings forward; a covered view stays hidden
+// all the same, since a hidden view leaves the window's drawing and hides
+// its document.
+void TWebBrowser::showLayer(QWidget *layer)
+{
+    m_layers->setCurrentWidget(layer);
+    m_view->setVisible(layer == m_view && !m_covered);
 }

@@ -81,6 +81,7 @@ private:
     void askNewWindow();
     QWidget *makeStoppedPanel();
     void showStopped(const QString &reason);
+    void showLayer(QWidget *layer);
     void setFullScreen(bool on);
 
     QWebEngineView *m_view;
@@ -90,6 +91,7 @@ private:
     QWidget *m_stopped;
     std::unique_ptr<FullScreenWindow> m_fullScreen;
     bool m_loading = false;
+    bool m_covered = false;
 };
 
 // The document's accelerator translation: offered the events for the

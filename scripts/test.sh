@@ -16,10 +16,14 @@ bash scripts/build.sh
 (cd build && ctest --output-on-failure --timeout 600)
 bash scripts/check-install.sh build
 
-# Debug keeps every frame for the reports; the sanitizers watch our code,
-# while the engine's library runs as shipped.
+# Debug keeps every frame for the reports and Qt's own checks on; the
+# sanitizers watch our code, while the engine's library runs as shipped.
+# The engine is built without type information, so UBSan's vptr check
+# cannot tell its objects (every event for a page's widgets) from broken
+# ones and would stop at the first; AddressSanitizer and Qt's debug checks
+# still see a call on a destroyed object.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer"
+  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer"
 cmake --build build-asan
 # The engine's library leaks at exit and frees some objects through a base
 # of another size by itself; neither is ours to mend.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestSupport.h"
 #include "browser/WebBrowser.h"
 #include "page/frmPage.h"
 #include "platform/Application.h"
@@ -60,7 +61,7 @@ private:
 [[nodiscard]] inline AcceleratorSpy *spyOnAccelerators(TfrmPage &page)
 {
     QTest::mouseMove(page.WB->documentWidget());
-    if (!QTest::qWaitFor([&] { return page.InPlaceObject != nullptr; }, 10000))
+    if (!waitUntil([&] { return page.InPlaceObject != nullptr; }, 10000))
         return nullptr;
     auto spy = std::make_shared<AcceleratorSpy>(page.InPlaceObject);
     page.InPlaceObject = spy;

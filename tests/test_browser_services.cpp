@@ -220,6 +220,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(stopped.stoppedPage()->isVisible(), 30000);
         const QString message = stopped.stoppedPage()->findChild<QLabel *>()->text();
         QVERIFY2(message.startsWith(QStringLiteral("The process showing this page")), qPrintable(message));
+        // Covered and uncovered, as a tab in the background: still the message.
+        stopped.control.setCovered(true);
+        stopped.control.setCovered(false);
+        QVERIFY(stopped.stoppedPage()->isVisible());
+        QVERIFY(!stopped.control.findChild<QWebEngineView *>()->isVisible());
 
         QVERIFY(loadAndWait(other.control, m_server.url("/titled") + QStringLiteral("?again")));
         QTRY_COMPARE(other.title, QStringLiteral("titled 127.0.0.1:%1").arg(QUrl(m_server.url("/")).port()));

@@ -26,7 +26,7 @@ class TestKeyboardRouting : public QObject {
     [[nodiscard]] bool focusDocument()
     {
         document()->setFocus();
-        return QTest::qWaitFor([&] { return QApplication::focusWidget() == document(); });
+        return waitUntil([&] { return QApplication::focusWidget() == document(); });
     }
 
     // A click into the page's text field, which the field pages put at the
@@ -35,9 +35,9 @@ class TestKeyboardRouting : public QObject {
     {
         if (!focusDocument())
             return false;
-        return QTest::qWaitFor([&] {
+        return waitUntil([&] {
             QTest::mouseClick(document(), Qt::LeftButton, {}, {50, 20});
-            return QTest::qWaitFor([&] { return page().windowTitle() == QStringLiteral("[]"); }, 500);
+            return waitUntil([&] { return page().windowTitle() == QStringLiteral("[]"); }, 500);
         });
     }
 

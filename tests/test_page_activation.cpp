@@ -29,7 +29,7 @@ class TestPageActivation : public QObject {
     // is the hook.
     [[nodiscard]] bool stripFollowsThePageInFront()
     {
-        return QTest::qWaitFor([&] {
+        return waitUntil([&] {
             TfrmPage *front = m_main.activePage();
             return front && m_main.tabs().TabIndex() == front->TabPos && routesThroughPage(front);
         });
