@@ -4,6 +4,7 @@
 // table of medians in milliseconds.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/kelvro_history_bench [--sizes 10000,100000,1000000,2000000]
+#include "BenchWindow.h"
 #include "app/History.h"
 #include "app/HistorySaver.h"
 #include "app/mainModule.h"
@@ -92,11 +93,7 @@ int main(int argc, char **argv)
     }
 
     TfrmMain window;
-    frmMain = &window;
-    window.resize(1024, 768);
-    window.show();
-    OpenPage(QByteArray());
-    Pages[0]->frameWindow()->showMaximized();
+    openLikeTheProgram(window);
     TfrmPage &page = *Pages[0];
     QTest::qWait(500);
 

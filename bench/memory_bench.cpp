@@ -4,6 +4,7 @@
 // table in megabytes, with each figure's ratio to the start.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/kelvro_memory_bench [--pages 100] [--settle-ms 3000]
+#include "BenchWindow.h"
 #include "app/HistorySaver.h"
 #include "app/mainModule.h"
 #include "browser/WebBrowser.h"
@@ -125,11 +126,7 @@ QList<TreeMemory> measureStages(int pages, int settleMs, const QString &location
 {
     QList<TreeMemory> stages;
     TfrmMain window;
-    frmMain = &window;
-    window.resize(1024, 768);
-    window.show();
-    OpenPage(QByteArray());
-    Pages[0]->frameWindow()->showMaximized();
+    openLikeTheProgram(window);
     waitUntil([] { return !Pages[0]->WB->Busy(); }, 30000);
     QTest::qWait(settleMs);
     stages.append(treeMemory());

@@ -5,6 +5,7 @@
 // painted how often in the median round.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/kelvro_repaint_bench [--rounds 9] [--tabs 1]
+#include "BenchWindow.h"
 #include "app/mainModule.h"
 #include "browser/WebBrowser.h"
 #include "main/frmMain.h"
@@ -125,11 +126,7 @@ int main(int argc, char **argv)
     const QString page = writeSmallPage(folder.path());
 
     TfrmMain window;
-    frmMain = &window;
-    window.resize(1024, 768);
-    window.show();
-    OpenPage(QByteArray());
-    Pages[0]->frameWindow()->showMaximized();
+    openLikeTheProgram(window);
     for (int i = 1; i < tabs; ++i)
         OpenPage(QByteArray());
     QTest::qWait(1000);

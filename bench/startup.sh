@@ -10,15 +10,7 @@
 # program as the yardstick of their run. Extra arguments go to the harness
 # (e.g. --runs 9 --cpus 0,1).
 set -euo pipefail
-top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-kbench="${KBENCH:?set KBENCH to the kbench harness folder, see bench/README.md}"
-[[ -x "$top/build/kelvro" ]] || { echo "build Kelvro first: bash scripts/build.sh" >&2; exit 2; }
-
-# Kelvro keeps its history beside its executable: a copy per run keeps the
-# runs independent and the build's own history untouched.
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
-cp "$top/build/kelvro" "$scratch/kelvro"
+source "$(dirname "${BASH_SOURCE[0]}")/scratch-kelvro.sh"
 
 results="$top/build/bench-startup/$(date +%Y%m%d-%H%M%S)"
 common=(--scenarios small-1 --type-url "$@")

@@ -6,15 +6,7 @@
 # Scenarios default to small-1,small-10,small-50; extra arguments go to the
 # harness (e.g. --runs 3 --cpus 8,9,10,11).
 set -euo pipefail
-top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-kbench="${KBENCH:?set KBENCH to the kbench harness folder, see bench/README.md}"
-[[ -x "$top/build/kelvro" ]] || { echo "build Kelvro first: bash scripts/build.sh" >&2; exit 2; }
-
-# Kelvro keeps its history beside its executable: a scratch copy keeps the
-# build's own history untouched.
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
-cp "$top/build/kelvro" "$scratch/kelvro"
+source "$(dirname "${BASH_SOURCE[0]}")/scratch-kelvro.sh"
 
 results="$top/build/bench-tabs/$(date +%Y%m%d-%H%M%S)"
 # The address box and the Copy-tab button where the window opens them.
