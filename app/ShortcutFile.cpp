@@ -4,8 +4,12 @@
 #include "platform/Error.h"
 #include "platform/LineFile.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,55 +17,81 @@
 
 namespace {
 
-// Only a regular file counts as a shortcut file; a pipe or a device of that
-// name would hold the menu up forever.
-bool isFile(const QByteArray &fileName)
-{
-    struct stat info;
-    return stat(fileName.constData(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 [[noreturn]] void fail(const char *what, const QByteArray &fileName)
 {
     throw Error(QStringLiteral("Cannot %1 file \"%2\". %3")
                     .arg(QLatin1StringView(what), fromAnsi(fileName), QString::fromLocal8Bit(std::strerror(errno))));
 }
 
-// The whole file, byte for byte. File names are kept as bytes throughout,
-// so that a name that is not valid UTF-8 still opens.
-QByteArray readWholeFile(const QByteArray &fileName)
+struct FdCloser {
+    int fd;
+    ~FdCloser() { close(fd); }
+};
+
+// The whole file, byte for byte, or nothing when there is no file of that
+// name. Only a regular file counts: a folder is no file, and a pipe or a
+// device of that name would hold the menu up forever (hence the open that
+// does not wait). File names stay bytes, so a name that is not valid UTF-8
+// still opens.
+std::optional<QByteArray> readWholeFile(const QByteArray &fileName)
 {
     const int fd = open(fileName.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return std::nullopt;
         fail("open", fileName);
+    }
+    const FdCloser closer{fd};
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
     QByteArray text;
     char buffer[4096];
     for (;;) {
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            close(fd);
-            errno = error;
+            return text;
+        if (got < 0 && errno != EINTR)
             fail("read", fileName);
-        }
-        text.append(buffer, got);
+        if (got > 0)
+            text.append(buffer, got);
     }
-    close(fd);
-    return text;
 }
 
 } // namespace
 
 QByteArray ReadShortcutURL(const QByteArray &fileName)
 {
-    if (!isFile(fileName))
+    const std::optional<QByteArray> text = readWholeFile(fileName);
+    if (!text)
         return {};
-    for (const QByteArray &line : splitLines(readWholeFile(fileName)))
+    for (const QByteArray &line : splitLines(*text))
         if (ansiUpper(line.first(std::min<qsizetype>(line.size(), 3))) == "URL")
             return line.mid(4);
     return {};
+}
+
+std::vector<ShortcutRead> ReadShortcutURLs(const QList<QByteArray> &fileNames)
+{
+    // Below a few hundred files a thread costs more than it saves.
+    constexpr qsizetype FilesPerHelper = 256;
+    constexpr qsizetype MaxHelpers = 3;
+    std::vector<ShortcutRead> reads(fileNames.size());
+    std::atomic<qsizetype> next = 0;
+    const auto readOnward = [&] {
+        for (qsizetype i = next++; i < fileNames.size(); i = next++) {
+            try {
+                reads[i].address = ReadShortcutURL(fileNames[i]);
+            } catch (...) {
+                reads[i].error = std::current_exception();
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> helpers(std::min(MaxHelpers, fileNames.size() / FilesPerHelper));
+        for (std::jthread &helper : helpers)
+            helper = std::jthread(readOnward);
+        readOnward();
+    }
+    return reads;
 }

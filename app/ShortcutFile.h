@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+
+#include <exception>
+#include <vector>
 
 // Internet shortcut files (*.url), as far as the Favorites menu reads them:
 // 8-bit text whose first line beginning with "URL", in any letter case,
@@ -11,3 +15,14 @@
 // such file (a folder does not count) or no line holds an address. Throws
 // Error when the file exists but cannot be read.
 QByteArray ReadShortcutURL(const QByteArray &fileName);
+
+// What reading one shortcut file gave: its address, or the error it threw.
+struct ShortcutRead {
+    QByteArray address;
+    std::exception_ptr error;
+};
+
+// ReadShortcutURL for each file, in the same order. Opening many small files
+// is mostly waiting on the system, so a long list is read on a few threads
+// side by side.
+std::vector<ShortcutRead> ReadShortcutURLs(const QList<QByteArray> &fileNames);

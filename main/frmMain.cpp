@@ -3,10 +3,12 @@
 #include "app/mainModule.h"
 #include "browser/WebBrowser.h"
 #include "main/BrowserSettings.h"
+#include "main/FavoritesMenu.h"
 #include "main/TabArithmetic.h"
 #include "main/frmSettings.h"
 #include "page/frmPage.h"
 #include "platform/AnsiText.h"
+#include "platform/Application.h"
 #include "platform/InputBox.h"
 #include "platform/MenuAccessLetters.h"
 #include "platform/PointerClip.h"
@@ -56,6 +58,8 @@ TfrmMain::TfrmMain()
     connect(cmdFileOpen, &QAction::triggered, this, &TfrmMain::cmdFileOpenClick);
     connect(mnuFileQuit, &QAction::triggered, this, &TfrmMain::mnuFileQuitClick);
     connect(mnuFavorites, &QMenu::aboutToShow, this, &TfrmMain::mnuFavoritesClick);
+    m_favorites = std::make_unique<FavoritesMenu>(*mnuFavorites, *N3, FoundFiles, QIcon(QStringLiteral(":/main/4")),
+                                                  [this](const FavoriteItem &item) { FavoriteItemClick(item); });
     connect(mnuToolSSettings, &QAction::triggered, this, &TfrmMain::mnuToolSSettingsClick);
     connect(mnuHelpAbout, &QAction::triggered, this, &TfrmMain::mnuHelpAboutClick);
     connect(cmdNew, &QToolButton::clicked, this, &TfrmMain::cmdNewClick);
@@ -127,8 +131,32 @@ void TfrmMain::mnuFileQuitClick()
     close();
 }
 
-// Filled by the favorites search each time the menu opens.
-void TfrmMain::mnuFavoritesClick() {}
+// Rebuilt from the disk each time the menu opens. The menu is on its way
+// down: an error let through would leave the menu bar half open, so it is
+// shown here, and the menu drops down with what the rebuild left in it.
+void TfrmMain::mnuFavoritesClick()
+{
+    try {
+        BuildFavoritesMenu();
+    } catch (const std::exception &error) {
+        Application::instance()->showError(QString::fromUtf8(error.what()));
+    }
+}
+
+// A second opening while the search lets events through is refused; the
+// menu then shows what the rebuild under way has made so far.
+void TfrmMain::BuildFavoritesMenu()
+{
+    m_favorites->rebuild(readFavoritesFolder());
+}
+
+void TfrmMain::FavoriteItemClick(const FavoriteItem &Sender)
+{
+    if (Sender.Tag < 0)
+        return;
+    if (TfrmPage *page = CurrentPage())
+        page->NavigateTo(Sender.Hint);
+}
 
 void TfrmMain::mnuToolSSettingsClick()
 {

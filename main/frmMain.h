@@ -6,6 +6,10 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
+
+class FavoriteItem;
+class FavoritesMenu;
 class TfrmSettings;
 
 // The program's frame: the menu bar, a row with the "New" button, the tab
@@ -70,6 +74,14 @@ private:
     bool Dragging = false;
     // The confinement in force when the drag began, put back at its end.
     TRect SavedClip;
+
+    // ---- Favorites menu ----
+private:
+    void BuildFavoritesMenu();
+    // Sends the current page to the chosen shortcut's address.
+    void FavoriteItemClick(const FavoriteItem &Sender);
+
+    std::unique_ptr<FavoritesMenu> m_favorites;
 };
 
 // The one main window.

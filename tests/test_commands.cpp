@@ -5,6 +5,7 @@
 #include "GuiTestMain.h"
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
+#include "main/BrowserSettings.h"
 #include "main/frmSettings.h"
 #include "page/PageText.h"
 #include "platform/Registry.h"
@@ -220,16 +221,21 @@ private slots:
         QCOMPARE(main().tabMenuNew->text(), QStringLiteral("R&D tab"));
     }
 
+    // The menu is rebuilt from the favorites folder as it drops down.
     void separatorHeadingFavoritesIsNotShown()
     {
+        const QString folder = QString::fromUtf8(readFavoritesFolder());
+        QVERIFY(QDir().mkpath(folder));
+        const QString shortcut = folder + QStringLiteral("/A favorite.url");
+        writeBytes(shortcut, "[InternetShortcut]\r\nURL=about:blank\r\n");
         QMenu &favorites = *main().mnuFavorites;
-        auto *added = favorites.addAction(QStringLiteral("A favorite"));
         favorites.popup(QPoint(0, 0));
         QTRY_VERIFY(favorites.isVisible());
+        QCOMPARE(favorites.actions().size(), 2);
         QVERIFY(favorites.actionGeometry(main().N3).isEmpty());
-        QVERIFY(!favorites.actionGeometry(added).isEmpty());
+        QVERIFY(!favorites.actionGeometry(favorites.actions().last()).isEmpty());
         favorites.close();
-        delete added;
+        QVERIFY(QFile::remove(shortcut));
     }
 
     void rightClickOpensTheTabMenuWithoutSelecting()

@@ -1,4 +1,5 @@
 // The favorites search and the shortcut reader, on real folder trees.
+#include "ShortcutTree.h"
 #include "TestSupport.h"
 #include "app/FileSearch.h"
 #include "app/ShortcutFile.h"
@@ -15,54 +16,6 @@
 using Paths = QList<QByteArray>;
 
 namespace {
-
-// A folder tree in a temporary folder that any user may read. Names ending
-// in "/" are folders, others files holding a shortcut's text.
-class Tree {
-public:
-    Tree()
-    {
-        QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFile::ReadOther | QFile::ExeOther);
-        QDir().mkpath(root());
-    }
-
-    QString root() const { return m_dir.path() + QStringLiteral("/Fav"); }
-    QByteArray rootBytes() const { return QFile::encodeName(root()) + '/'; }
-    QString path(const QString &relative) const { return root() + u'/' + relative; }
-
-    void add(const QStringList &entries) const
-    {
-        for (const QString &entry : entries) {
-            QDir().mkpath(QFileInfo(path(entry)).path());
-            if (entry.endsWith(u'/'))
-                QDir().mkpath(path(entry));
-            else
-                writeBytes(path(entry), "[InternetShortcut]\r\nURL=http://127.0.0.1/\r\n");
-        }
-    }
-
-    // "name=target": a symbolic link at `name`, its target as written.
-    void link(const QStringList &links) const
-    {
-        for (const QString &spec : links) {
-            const QString name = spec.section(u'=', 0, 0);
-            QDir().mkpath(QFileInfo(path(name)).path());
-            if (symlink(QFile::encodeName(spec.section(u'=', 1)).constData(), QFile::encodeName(path(name)).constData()) != 0)
-                qFatal("cannot link %s", qPrintable(spec));
-        }
-    }
-
-    Paths relative(const Paths &found) const
-    {
-        Paths names;
-        for (const QByteArray &path : found)
-            names.append(path.startsWith(rootBytes()) ? path.mid(rootBytes().size()) : "outside: " + path);
-        return names;
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
 
 // Runs this program with `arguments`, as an unprivileged user when we are
 // root (root reads whatever the permission bits say).
@@ -152,7 +105,7 @@ private slots:
         QFETCH(QStringList, entries);
         QFETCH(QStringList, links);
         QFETCH(Paths, found);
-        Tree tree;
+        ShortcutTree tree;
         tree.add(entries);
         tree.link(links);
         Paths result{"left over from the last search"};
@@ -162,7 +115,7 @@ private slots:
 
     void searchAddsTheFinalSeparator()
     {
-        Tree tree;
+        ShortcutTree tree;
         tree.add({"a.url", "Sub/b.url"});
         Paths withSeparator, without;
         SearchFiles(withSeparator, tree.rootBytes(), "*.url");
@@ -180,7 +133,7 @@ private slots:
 
     void unreadableFolderIsSkippedSilently()
     {
-        Tree tree;
+        ShortcutTree tree;
         tree.add({"a.url", "Locked/l.url", "Locked/Inner/i.url", "Open/o.url"});
         QVERIFY(QFile::setPermissions(tree.path("Locked"), QFile::WriteOwner));
         const ChildRun run = runUnprivileged({"--search", tree.root()});
@@ -193,7 +146,7 @@ private slots:
 
     void pendingEventsRunBeforeEachEntry()
     {
-        Tree tree;
+        ShortcutTree tree;
         tree.add({"a.url", "b.url"});
         Paths found;
         QList<qsizetype> foundWhenRun;
@@ -276,6 +229,29 @@ private slots:
         QCOMPARE(ReadShortcutURL(QFile::encodeName(path)), address);
     }
 
+    // Enough files for the reads to go side by side; /proc/self/mem opens but
+    // fails at the first read, even for root.
+    void readsManyInOrderKeepingEachError()
+    {
+        ShortcutTree tree;
+        Paths files;
+        for (int i = 0; i < 1000; ++i) {
+            const QString name = QStringLiteral("%1.url").arg(i);
+            if (i == 700)
+                tree.link({name + "=/proc/self/mem"});
+            else
+                tree.add({name});
+            files.append(QFile::encodeName(tree.path(name)));
+        }
+        const std::vector<ShortcutRead> reads = ReadShortcutURLs(files);
+        QCOMPARE(reads.size(), size_t(1000));
+        for (int i = 0; i < 1000; ++i) {
+            QCOMPARE(bool(reads[i].error), i == 700);
+            QCOMPARE(reads[i].address, i == 700 ? QByteArray() : shortcutAddress(QStringLiteral("%1.url").arg(i)));
+        }
+        QVERIFY_THROWS_EXCEPTION(Error, std::rethrow_exception(reads[700].error));
+    }
+
     void missingFileOrFolderReadsEmpty()
     {
         const QByteArray home = QFile::encodeName(m_home.path());
@@ -286,7 +262,7 @@ private slots:
 
     void unreadableFileIsAnError()
     {
-        Tree tree;
+        ShortcutTree tree;
         tree.add({"locked.url"});
         QVERIFY(QFile::setPermissions(tree.path("locked.url"), QFile::WriteOwner));
         const ChildRun run = runUnprivileged({"--read", tree.path("locked.url")});

@@ -1,0 +1,203 @@
+// The Favorites menu of the main window, opened from its menu bar: built from
+// the folder the store names, its items sending the current page away, and
+// the errors a rebuild may meet.
+#include "GuiTestMain.h"
+#include "MainWindowFixture.h"
+#include "ModalAnswer.h"
+#include "ShortcutTree.h"
+#include "main/BrowserSettings.h"
+#include "main/FavoritesMenu.h"
+#include "platform/Registry.h"
+
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSettings>
+
+class TestFavoritesWindow : public QObject {
+    Q_OBJECT
+    MainWindowFixture m_main;
+
+    QMenu &favorites() const { return *frmMain->mnuFavorites; }
+
+    // Opens the menu as the user does, with a click on its menu bar entry.
+    [[nodiscard]] bool openFavorites() const
+    {
+        QMenuBar &bar = *frmMain->MainMenu;
+        QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(favorites().menuAction()).center());
+        return QTest::qWaitFor([this] { return favorites().isVisible(); });
+    }
+
+    [[nodiscard]] bool closeFavorites() const
+    {
+        favorites().hide();
+        return QTest::qWaitFor([this] { return !favorites().isVisible(); });
+    }
+
+    // The captions while the menu is closed (open, they carry access
+    // letters); a submenu as "[caption] item item".
+    QStringList outline() const
+    {
+        QStringList lines;
+        for (QAction *action : favorites().actions()) {
+            if (action == frmMain->N3) {
+                lines << QStringLiteral("N3");
+            } else if (const QMenu *submenu = action->menu<QMenu *>()) {
+                QStringList items{u'[' + action->text() + u']'};
+                for (QAction *inner : submenu->actions())
+                    items << inner->text();
+                lines << items.join(u' ');
+            } else {
+                lines << action->text();
+            }
+        }
+        return lines;
+    }
+
+    FavoriteItem *topItem(const QString &caption) const
+    {
+        for (QAction *action : favorites().actions())
+            if (action->text() == caption)
+                return qobject_cast<FavoriteItem *>(action);
+        return nullptr;
+    }
+
+    static void useFolder(const ShortcutTree &tree) { writeFavoritesFolder(QFile::encodeName(tree.root())); }
+
+    static void writeShortcut(const QString &path, const QString &address)
+    {
+        writeBytes(path, "[InternetShortcut]\r\nURL=" + address.toUtf8() + "\r\n");
+    }
+
+    QString writePage(const ShortcutTree &tree, const QString &name) const
+    {
+        const QString path = tree.path(name);
+        writeBytes(path, "<html><head><title>" + name.toUtf8() + "</title></head><body>page</body></html>");
+        return path;
+    }
+
+private slots:
+    // As the program starts: one page, on its blank load.
+    void init()
+    {
+        QVERIFY(m_main.open());
+        OpenPage(QByteArray());
+    }
+    void cleanup() { m_main.close(); }
+
+    void opensWithTheShortcutsOfTheStoredFolder()
+    {
+        ShortcutTree tree;
+        tree.add({"Alpha.url", "Beta.url", "Links/A.url", "Links/Tools/T.url", "Media/Video/V.url", "News/N.url"});
+        useFolder(tree);
+        QVERIFY(openFavorites());
+        QVERIFY(favorites().toolTipsVisible());
+        QVERIFY(closeFavorites());
+        QCOMPARE(outline(), (QStringList{"N3", "[Links] A T", "[Links/Tools] T", "[Media/Video] V", "[News] N",
+                                         "Alpha", "Beta"}));
+        QCOMPARE(FoundFiles.size(), 6);
+        QCOMPARE(topItem("Beta")->Hint, shortcutAddress("Beta.url"));
+        QCOMPARE(topItem("Beta")->toolTip(), QString::fromUtf8(shortcutAddress("Beta.url")));
+    }
+
+    void missingFolderLeavesOnlyTheSeparator()
+    {
+        ShortcutTree tree;
+        tree.add({"a.url"});
+        useFolder(tree);
+        QVERIFY(openFavorites());
+        QVERIFY(closeFavorites());
+        writeFavoritesFolder(QFile::encodeName(tree.path("gone")));
+        QVERIFY(openFavorites());
+        QVERIFY(closeFavorites());
+        QCOMPARE(outline(), QStringList{"N3"});
+    }
+
+    // The item sends the current page to the address read as the menu was
+    // built, which the history records; an edit on disk shows at the next
+    // opening.
+    void choosingAnItemSendsTheCurrentPageThere()
+    {
+        ShortcutTree tree;
+        const QString first = writePage(tree, "first.html"), second = writePage(tree, "second.html");
+        writeShortcut(tree.path("Page.url"), fileUrl(first));
+        useFolder(tree);
+        TfrmPage *current = CurrentPage();
+        QVERIFY(current);
+        LoadWatcher loads(*current->WB);
+        QVERIFY(loads.waitFor(QString()));
+
+        QVERIFY(openFavorites());
+        QMenu &menu = favorites();
+        QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(menu.actions().last()).center());
+        QTRY_VERIFY(!menu.isVisible());
+        QVERIFY(loads.waitFor(fileUrl(first)));
+        QCOMPARE(History.first(), fileUrl(first).toUtf8());
+
+        writeShortcut(tree.path("Page.url"), fileUrl(second));
+        QVERIFY(openFavorites());
+        QVERIFY(closeFavorites());
+        topItem("Page")->trigger();
+        QVERIFY(loads.waitFor(fileUrl(second)));
+        QCOMPARE(History.first(), fileUrl(second).toUtf8());
+    }
+
+    void withEveryTabClosedChoosingDoesNothing()
+    {
+        ShortcutTree tree;
+        tree.add({"a.url"});
+        useFolder(tree);
+        QVERIFY(openFavorites());
+        QVERIFY(closeFavorites());
+        QVERIFY(MainWindowFixture::closePage(Pages[0]));
+        QCOMPARE(m_main.openPages().size(), 0);
+        const QList<QByteArray> history = History;
+        topItem("a")->trigger();
+        QCOMPARE(m_main.openPages().size(), 0);
+        QCOMPARE(History.toList(), history);
+    }
+
+    // A value of another kind stops the rebuild before it touches the menu.
+    void storedValueOfAnotherKindShowsTheErrorAndKeepsTheItems()
+    {
+        ShortcutTree tree;
+        tree.add({"a.url", "Sub/s.url"});
+        useFolder(tree);
+        QVERIFY(openFavorites());
+        QVERIFY(closeFavorites());
+        QSettings(Registry::storePath(), QSettings::IniFormat)
+            .setValue(QStringLiteral("Software/Microsoft/Windows/CurrentVersion/Explorer/Shell Folders/Favorites"),
+                      QStringList{"a", "b"});
+        QString shown;
+        auto answered = answerModal<QMessageBox>([&](QMessageBox &box) {
+            shown = box.text();
+            box.accept();
+        });
+        QVERIFY(openFavorites());
+        QVERIFY(*answered);
+        QVERIFY2(shown.contains(QStringLiteral("Favorites")), qPrintable(shown));
+        QVERIFY(closeFavorites());
+        QCOMPARE(outline(), (QStringList{"N3", "[Sub] s", "a"}));
+    }
+
+    // /proc/self/mem opens but fails at the first read, even for root.
+    void unreadableShortcutShowsTheErrorAndKeepsEarlierItems()
+    {
+        ShortcutTree tree;
+        tree.add({"a.url", "c.url", "Sub/s.url"});
+        tree.link({"b.url=/proc/self/mem"});
+        useFolder(tree);
+        QString shown;
+        auto answered = answerModal<QMessageBox>([&](QMessageBox &box) {
+            shown = box.text();
+            box.accept();
+        });
+        QVERIFY(openFavorites());
+        QVERIFY(*answered);
+        QVERIFY2(shown.contains(QStringLiteral("b.url")), qPrintable(shown));
+        QVERIFY(closeFavorites());
+        QCOMPARE(outline(), (QStringList{"N3", "[Sub] s", "a"}));
+    }
+};
+
+KELVRO_GUI_TEST_MAIN(TestFavoritesWindow)
+#include "test_favorites_window.moc"
