@@ -7,6 +7,7 @@
 // rebuild, the access letters, the menu shown).
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/kelvro_favorites_bench [--sizes 1000,10000,50000]
+#include "Median.h"
 #include "app/FileSearch.h"
 #include "main/BrowserSettings.h"
 #include "main/FavoritesMenu.h"
@@ -53,19 +54,6 @@ void makeTree(const QString &root, int shortcuts)
                        ".example/articles/index.html?from=favorites\r\nIconIndex=0\r\n");
         }
     }
-}
-
-double medianMs(int rounds, const std::function<void()> &measured)
-{
-    QList<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        measured();
-        times.append(clock.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
 }
 
 } // namespace

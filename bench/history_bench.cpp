@@ -4,6 +4,7 @@
 // table of medians in milliseconds.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/kelvro_history_bench [--sizes 10000,100000,1000000,2000000]
+#include "Median.h"
 #include "BenchWindow.h"
 #include "app/History.h"
 #include "app/HistorySaver.h"
@@ -43,20 +44,6 @@ qint64 heapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
     return qint64(info.uordblks + info.hblkhd);
-}
-
-double medianMs(int rounds, const std::function<void()> &prepare, const std::function<void()> &measured)
-{
-    QList<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        prepare();
-        QElapsedTimer clock;
-        clock.start();
-        measured();
-        times.append(clock.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
 }
 
 // One keystroke's worth: the box's text changes, the list refills, lays

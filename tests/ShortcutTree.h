@@ -41,11 +41,11 @@ public:
     // "name=target": a symbolic link at `name`, its target as written.
     void link(const QStringList &links) const
     {
-        for (const QString &spec : links) {
-            const QString name = spec.section(u'=', 0, 0);
+        for (const QString &entry : links) {
+            const QString name = entry.section(u'=', 0, 0);
             QDir().mkpath(QFileInfo(path(name)).path());
-            if (symlink(QFile::encodeName(spec.section(u'=', 1)).constData(), QFile::encodeName(path(name)).constData()) != 0)
-                qFatal("cannot link %s", qPrintable(spec));
+            if (symlink(QFile::encodeName(entry.section(u'=', 1)).constData(), QFile::encodeName(path(name)).constData()) != 0)
+                qFatal("cannot link %s", qPrintable(entry));
         }
     }
 
