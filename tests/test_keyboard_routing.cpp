@@ -95,6 +95,9 @@ private slots:
         QVERIFY(focusDocument());
         QTest::keyClick(document(), Qt::Key_F5);
         QTRY_COMPARE_WITH_TIMEOUT(page().windowTitle(), QStringLiteral("loads 2"), 10000);
+        // The script names the page before its load ends, and while the
+        // browser is busy no key is offered: the next key waits for the end.
+        QTRY_VERIFY(!page().WB->Busy());
         QVERIFY(focusDocument());
         QTest::keyClick(document(), Qt::Key_R, Qt::ControlModifier);
         QTRY_COMPARE_WITH_TIMEOUT(page().windowTitle(), QStringLiteral("loads 3"), 10000);
