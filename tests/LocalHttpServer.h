@@ -20,6 +20,16 @@ public:
         qsizetype sendFirst = -1; // bytes sent at once, the rest on release; -1 for all
     };
 
+    // A page titled "Slow" whose first part (enough for the engine to show
+    // a load under way) goes out at once and whose `rest` waits for the
+    // test's release.
+    static Page heldBack(const QByteArray &rest)
+    {
+        const QByteArray firstPart = "<html><head><title>Slow</title></head><body>" + QByteArray(4096, ' ')
+                                     + "<p>first part</p>";
+        return {firstPart + rest, "text/html; charset=utf-8", firstPart.size()};
+    }
+
     LocalHttpServer()
     {
         connect(&m_server, &QTcpServer::newConnection, this, [this] {

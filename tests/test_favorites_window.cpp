@@ -33,6 +33,22 @@ class TestFavoritesWindow : public QObject {
         return QTest::qWaitFor([this] { return !favorites().isVisible(); });
     }
 
+    // Opens the menu, expecting an error box whose text names `what`, and
+    // closes it again.
+    [[nodiscard]] bool openingShowsAnErrorNaming(const QString &what) const
+    {
+        QString shown;
+        auto answered = answerModal<QMessageBox>([&](QMessageBox &box) {
+            shown = box.text();
+            box.accept();
+        });
+        if (!openFavorites() || !*answered || !closeFavorites())
+            return false;
+        if (!shown.contains(what))
+            qWarning("the error box said: %s", qPrintable(shown));
+        return shown.contains(what);
+    }
+
     // The captions while the menu is closed (open, they carry access
     // letters); a submenu as "[caption] item item".
     QStringList outline() const
@@ -167,15 +183,7 @@ private slots:
         QSettings(Registry::storePath(), QSettings::IniFormat)
             .setValue(QStringLiteral("Software/Microsoft/Windows/CurrentVersion/Explorer/Shell Folders/Favorites"),
                       QStringList{"a", "b"});
-        QString shown;
-        auto answered = answerModal<QMessageBox>([&](QMessageBox &box) {
-            shown = box.text();
-            box.accept();
-        });
-        QVERIFY(openFavorites());
-        QVERIFY(*answered);
-        QVERIFY2(shown.contains(QStringLiteral("Favorites")), qPrintable(shown));
-        QVERIFY(closeFavorites());
+        QVERIFY(openingShowsAnErrorNaming(QStringLiteral("Favorites")));
         QCOMPARE(outline(), (QStringList{"N3", "[Sub] s", "a"}));
     }
 
@@ -186,15 +194,7 @@ private slots:
         tree.add({"a.url", "c.url", "Sub/s.url"});
         tree.link({"b.url=/proc/self/mem"});
         useFolder(tree);
-        QString shown;
-        auto answered = answerModal<QMessageBox>([&](QMessageBox &box) {
-            shown = box.text();
-            box.accept();
-        });
-        QVERIFY(openFavorites());
-        QVERIFY(*answered);
-        QVERIFY2(shown.contains(QStringLiteral("b.url")), qPrintable(shown));
-        QVERIFY(closeFavorites());
+        QVERIFY(openingShowsAnErrorNaming(QStringLiteral("b.url")));
         QCOMPARE(outline(), (QStringList{"N3", "[Sub] s", "a"}));
     }
 };

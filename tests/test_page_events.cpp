@@ -45,12 +45,7 @@ private slots:
         m_server.add("/target", {"<html><head><title>Target</title></head><body>target</body></html>"});
         m_server.add("/titled", {"<html><head><title>A page title that is rather long</title></head>"
                                  "<body>t</body></html>"});
-        QByteArray slow = "<html><head><title>Slow</title></head><body>";
-        slow += QByteArray(4096, ' ');
-        slow += "<p>first part</p>";
-        const qsizetype firstPart = slow.size();
-        slow += "<p>second part</p><img src='/picture'></body></html>";
-        m_server.add("/slow", {slow, "text/html; charset=utf-8", firstPart});
+        m_server.add("/slow", LocalHttpServer::heldBack("<p>second part</p><img src='/picture'></body></html>"));
         m_server.add("/picture", {QByteArray(2048, 'x'), "image/png"});
     }
 

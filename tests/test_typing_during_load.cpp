@@ -19,12 +19,7 @@ private slots:
     {
         // Its progress events keep coming until the test releases the rest;
         // added anew for every test, as a release holds for later requests.
-        QByteArray slow = "<html><head><title>Slow</title></head><body>";
-        slow += QByteArray(4096, ' ');
-        slow += "<p>first part</p>";
-        const qsizetype firstPart = slow.size();
-        slow += "<p>second part</p></body></html>";
-        m_server.add("/slow", {slow, "text/html; charset=utf-8", firstPart});
+        m_server.add("/slow", LocalHttpServer::heldBack("<p>second part</p></body></html>"));
         QVERIFY(m_main.openWithFirstPage());
     }
     void cleanup() { m_main.close(); }
