@@ -12,6 +12,9 @@ namespace {
 
 const QString StorageName = QStringLiteral("Default");
 
+// The engine's own default until the program says otherwise.
+bool inlinePicturesShown = true;
+
 QString profileFolder(QStandardPaths::StandardLocation location)
 {
     return QStandardPaths::writableLocation(location) + QStringLiteral("/profile");
@@ -26,7 +29,14 @@ QWebEngineProfile *makeProfile()
     profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
     profile->setDownloadPath(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
     profile->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+    profile->settings()->setAttribute(QWebEngineSettings::AutoLoadImages, inlinePicturesShown);
     new DownloadManager(profile);
+    return profile;
+}
+
+QPointer<QWebEngineProfile> &theProfile()
+{
+    static QPointer<QWebEngineProfile> profile;
     return profile;
 }
 
@@ -34,8 +44,15 @@ QWebEngineProfile *makeProfile()
 
 QWebEngineProfile *sharedProfile()
 {
-    static QPointer<QWebEngineProfile> profile;
+    QPointer<QWebEngineProfile> &profile = theProfile();
     if (!profile)
         profile = makeProfile();
     return profile;
+}
+
+void setInlinePicturesShown(bool shown)
+{
+    inlinePicturesShown = shown;
+    if (QWebEngineProfile *profile = theProfile())
+        profile->settings()->setAttribute(QWebEngineSettings::AutoLoadImages, shown);
 }

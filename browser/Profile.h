@@ -8,3 +8,7 @@ class QWebEngineProfile;
 // made with the first page and goes with the application object, after the
 // last page.
 QWebEngineProfile *sharedProfile();
+
+// Whether pages load their pictures by themselves: every page of the shared
+// profile follows it, those made before the call and after it.
+void setInlinePicturesShown(bool shown);

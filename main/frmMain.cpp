@@ -1,6 +1,7 @@
 #include "main/frmMain.h"
 
 #include "app/mainModule.h"
+#include "browser/Profile.h"
 #include "browser/WebBrowser.h"
 #include "main/BrowserSettings.h"
 #include "main/FavoritesMenu.h"
@@ -99,6 +100,9 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 void TfrmMain::FormCreate()
 {
     LoadPicturesSetting();
+    // The engine takes the setting as the program starts and keeps it: the
+    // button's hint promises a change only after a restart.
+    setInlinePicturesShown(pagesLoadPictures(readInlinePictures()));
 }
 
 void TfrmMain::LoadPicturesSetting()

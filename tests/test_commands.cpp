@@ -3,6 +3,7 @@
 // the tab under the pointer, About, the inline-pictures button, the
 // settings window, and quitting.
 #include "GuiTestMain.h"
+#include "LocalHttpServer.h"
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
 #include "main/BrowserSettings.h"
@@ -515,6 +516,36 @@ private slots:
         QTest::mouseClick(main().cmdShowPictures, Qt::LeftButton);
         QCOMPARE(storedOnDisk(PicturesEntry), storedAfter);
         QCOMPARE(main().cmdShowPictures->isChecked(), storedAfter == QVariant("yes"));
+    }
+
+    // Pages take the stored value as the window is made: pictures are off
+    // only for "no", so a store without the value still shows them. A page
+    // that shows pictures asks the server for its picture before its load
+    // completes.
+    void pagesLoadPicturesUnlessTheStoreSaysNo_data()
+    {
+        QTest::addColumn<QVariant>("stored"); // invalid: the value is missing
+        QTest::addColumn<int>("pictureRequests");
+        QTest::newRow("no") << QVariant("no") << 0;
+        QTest::newRow("NO") << QVariant("NO") << 0;
+        QTest::newRow("YES") << QVariant("YES") << 1;
+        QTest::newRow("other text") << QVariant("sometimes") << 1;
+        QTest::newRow("missing") << QVariant() << 1;
+    }
+    void pagesLoadPicturesUnlessTheStoreSaysNo()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, pictureRequests);
+        m_main.close();
+        writeStore(stored.isValid() ? QVariantMap{{PicturesEntry, stored}} : QVariantMap{});
+        QVERIFY(m_main.openWithFirstPage());
+        LocalHttpServer server;
+        server.add("/page.html", {"<html><body><img src='/picture.png'></body></html>"});
+        server.add("/picture.png", {QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="),
+                                    "image/png"});
+        Pages[0]->NavigateTo(server.url("/page.html").toUtf8());
+        QVERIFY(m_main.loads().waitFor(server.url("/page.html")));
+        QCOMPARE(server.requests("/picture.png"), pictureRequests);
     }
 
     void picturesButtonNeverCreatesTheKey()
