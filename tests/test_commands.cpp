@@ -173,7 +173,7 @@ private slots:
             {main().mnuFileQuit, "Quit", ":/main/1"},    {main().mnuToolSSettings, "Settings", ""},
             {main().mnuHelpAbout, "About", ""},          {main().tabMenuClose, "Close tab", ":/main/2"},
             {main().tabMenuRename, "Rename tab", ""},    {main().tabMenuNew, "New tab", ":/main/0"},
-            {main().tabMenuCopy, "Copy tab", ":/main/6"},
+            {main().tabMenuCopy, "Copy tab", ":/main/6"},  {main().mnuFavoritesAdd, "Add to Favorites...", ""},
         };
         for (const Item &item : items) {
             QCOMPARE(item.action->text(), item.caption);
@@ -186,7 +186,7 @@ private slots:
             }
         }
         QCOMPARE(captionsOf(*main().mnuFile), QStringList({"New tab", "-", "Open", "-", "Quit"}));
-        QCOMPARE(captionsOf(*main().mnuFavorites), QStringList({"-"}));
+        QCOMPARE(captionsOf(*main().mnuFavorites), QStringList({"Add to Favorites...", "-"}));
         QCOMPARE(captionsOf(*main().mnuTools), QStringList({"Settings"}));
         QCOMPARE(captionsOf(*main().mnuHelp), QStringList({"About"}));
         QCOMPARE(captionsOf(*main().tabMenu),
@@ -222,8 +222,9 @@ private slots:
         QCOMPARE(main().tabMenuNew->text(), QStringLiteral("R&D tab"));
     }
 
-    // The menu is rebuilt from the favorites folder as it drops down.
-    void separatorHeadingFavoritesIsNotShown()
+    // The menu is rebuilt from the favorites folder as it drops down; the
+    // separator shows only with a shortcut below it.
+    void separatorShowsBetweenAddingAndTheFavorites()
     {
         const QString folder = QString::fromUtf8(readFavoritesFolder());
         QVERIFY(QDir().mkpath(folder));
@@ -232,11 +233,17 @@ private slots:
         QMenu &favorites = *main().mnuFavorites;
         favorites.popup(QPoint(0, 0));
         QTRY_VERIFY(favorites.isVisible());
-        QCOMPARE(favorites.actions().size(), 2);
-        QVERIFY(favorites.actionGeometry(main().N3).isEmpty());
+        QCOMPARE(favorites.actions().size(), 3);
+        QVERIFY(!favorites.actionGeometry(main().N3).isEmpty());
         QVERIFY(!favorites.actionGeometry(favorites.actions().last()).isEmpty());
         favorites.close();
+        QTRY_VERIFY(!favorites.isVisible());
         QVERIFY(QFile::remove(shortcut));
+        favorites.popup(QPoint(0, 0));
+        QTRY_VERIFY(favorites.isVisible());
+        QCOMPARE(favorites.actions().size(), 2);
+        QVERIFY(favorites.actionGeometry(main().N3).isEmpty());
+        favorites.close();
     }
 
     void rightClickOpensTheTabMenuWithoutSelecting()
