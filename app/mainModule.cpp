@@ -1,9 +1,10 @@
 #include "app/mainModule.h"
 
 #include "app/HistorySaver.h"
-
+#include "browser/Profile.h"
 #include "main/frmMain.h"
 #include "page/frmPage.h"
+#include "platform/AppPaths.h"
 
 std::array<TfrmPage *, MaxPages> Pages{};
 std::array<bool, MaxPages> PageUsed{};
@@ -16,6 +17,16 @@ HistorySaver &TheHistorySaver()
     // Made at the first record; gone, with its last save done, at exit.
     static HistorySaver saver;
     return saver;
+}
+
+void DeleteHistory()
+{
+    History.clear();
+    TheHistorySaver().save(historyFilePath(), History);
+    for (int slot = 0; slot < MaxPages; ++slot)
+        if (PageUsed[slot])
+            Pages[slot]->ForgetSuggestions();
+    forgetVisitedLinks();
 }
 
 void ClearPageSlots()

@@ -41,5 +41,10 @@ TfrmPage *CurrentPage();
 // its label and moves the pages to its right one position down.
 void ReleasePage(TfrmPage &page);
 
+// Forgets every visited address: History empties, its file is rewritten
+// through the saver as an empty history saves, and no open page goes on
+// suggesting what it held.
+void DeleteHistory();
+
 // Frees every slot; the start-up state of the table.
 void ClearPageSlots();

@@ -1,10 +1,12 @@
 #include "browser/Profile.h"
 
 #include "browser/DownloadManager.h"
+#include "browser/DownloadsWindow.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
@@ -48,6 +50,27 @@ QWebEngineProfile *sharedProfile()
     if (!profile)
         profile = makeProfile();
     return profile;
+}
+
+void forgetVisitedLinks()
+{
+    sharedProfile()->clearAllVisitedLinks();
+}
+
+void clearCache()
+{
+    sharedProfile()->clearHttpCache();
+}
+
+void clearCookies()
+{
+    sharedProfile()->cookieStore()->deleteAllCookies();
+}
+
+void clearDownloadList()
+{
+    if (DownloadsWindow *window = DownloadManager::of(sharedProfile())->window())
+        window->removeFinished();
 }
 
 void setInlinePicturesShown(bool shown)

@@ -1,6 +1,7 @@
 #include "main/frmSettings.h"
 
 #include "main/BrowserSettings.h"
+#include "main/DeleteHistoryBox.h"
 #include "platform/AnsiText.h"
 #include "platform/Application.h"
 
@@ -15,6 +16,7 @@ TfrmSettings::TfrmSettings(QWidget *owner) : QWidget(owner, Qt::Window)
     setAttribute(Qt::WA_DeleteOnClose);
     connect(buttons, &QDialogButtonBox::clicked, this, &TfrmSettings::buttonsClicked);
     connect(cmdChooseFavorites, &QToolButton::clicked, this, &TfrmSettings::cmdChooseFavoritesClick);
+    connect(cmdDeleteHistory, &QPushButton::clicked, this, &TfrmSettings::cmdDeleteHistoryClick);
     loadFromStore();
 }
 
@@ -68,4 +70,11 @@ void TfrmSettings::cmdChooseFavoritesClick()
     const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Favorites folder"), edFavorites->text());
     if (!folder.isEmpty())
         edFavorites->setText(folder);
+}
+
+// Deleting is done at once, not with OK: the box asked already.
+void TfrmSettings::cmdDeleteHistoryClick()
+{
+    if (const std::optional<BrowsingDataChoice> choice = askWhatToDelete(this))
+        deleteBrowsingData(*choice);
 }

@@ -25,6 +25,7 @@ private:
 
     void buttonsClicked(QAbstractButton *button);
     void cmdChooseFavoritesClick();
+    void cmdDeleteHistoryClick();
 
     // What the store held when the window last read it: only a setting the
     // user changed is written, so a value the window merely shows (a missing

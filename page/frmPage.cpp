@@ -275,6 +275,12 @@ void TfrmPage::AddToHistory(const QByteArray &address)
     TheHistorySaver().save(historyFilePath(), History);
 }
 
+void TfrmPage::ForgetSuggestions()
+{
+    lstHistory->setVisible(false);
+    lstHistory->setItems({});
+}
+
 void TfrmPage::FillHistoryList()
 {
     lstHistory->setItems(entriesContaining(History, toAnsi(edAddr->text())));

@@ -61,6 +61,8 @@ public:
 
     // How many requests for `path` have arrived.
     int requests(const QByteArray &path) const { return m_requestCounts.value(path); }
+    // The request line and headers of the last request for `path`.
+    QByteArray lastRequest(const QByteArray &path) const { return m_lastRequests.value(path); }
 
 private:
     void serve(QTcpSocket *socket)
@@ -72,6 +74,7 @@ private:
             if (!request.contains("\r\n\r\n"))
                 return;
             const QByteArray path = request.split(' ').value(1);
+            m_lastRequests.insert(path, request);
             m_requests.remove(socket);
             respond(socket, path);
         });
@@ -109,4 +112,5 @@ private:
     QHash<QByteArray, QList<QPointer<QTcpSocket>>> m_held;
     QSet<QByteArray> m_released;
     QHash<QByteArray, int> m_requestCounts;
+    QHash<QByteArray, QByteArray> m_lastRequests;
 };
