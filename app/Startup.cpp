@@ -3,6 +3,7 @@
 #include "app/FavoriteStore.h"
 #include "app/History.h"
 #include "app/HistorySaver.h"
+#include "app/LastPages.h"
 #include "app/mainModule.h"
 #include "main/frmMain.h"
 #include "page/frmPage.h"
@@ -30,8 +31,12 @@ std::unique_ptr<TfrmMain> startUp(Application &app)
     frmMain = mainWindow.get();
     mainWindow->show();
     FoundFiles.clear();
-    OpenPage(QByteArray());
+    ReopenLastPages = readReopenLastPages();
+    const QList<QByteArray> lastPages = ReopenLastPages ? loadLastPages(lastPagesFilePath()) : QList<QByteArray>();
+    OpenPage(lastPages.value(0));
     Pages[0]->frameWindow()->showMaximized();
+    for (const QByteArray &address : lastPages.sliced(std::min<qsizetype>(1, lastPages.size())))
+        OpenPage(address);
     return mainWindow;
 }
 
@@ -50,9 +55,11 @@ int runKelvro(Application &app)
     }
     // The main window is the only top-level window, so closing it ends the
     // loop. Its pages go with it, without their close handling, and nothing
-    // is saved now: the history and the favorite were saved as they changed.
+    // is saved now: the history, the favorite and the open pages were saved
+    // as they changed.
     const int code = app.exec();
     TheHistorySaver().flush();
+    FlushRememberedPages();
     mainWindow.reset();
     frmMain = nullptr;
     ClearPageSlots();

@@ -1,9 +1,11 @@
 #include "app/mainModule.h"
 
 #include "app/HistorySaver.h"
+#include "app/LastPages.h"
 #include "browser/Profile.h"
 #include "main/frmMain.h"
 #include "page/frmPage.h"
+#include "platform/AnsiText.h"
 #include "platform/AppPaths.h"
 
 std::array<TfrmPage *, MaxPages> Pages{};
@@ -11,6 +13,7 @@ std::array<bool, MaxPages> PageUsed{};
 HistoryList History;
 QList<QByteArray> FoundFiles;
 QByteArray MyFavorite;
+bool ReopenLastPages = false;
 
 HistorySaver &TheHistorySaver()
 {
@@ -27,6 +30,42 @@ void DeleteHistory()
         if (PageUsed[slot])
             Pages[slot]->ForgetSuggestions();
     forgetVisitedLinks();
+}
+
+namespace {
+
+HistorySaver &lastPagesSaver()
+{
+    static HistorySaver saver;
+    return saver;
+}
+
+QList<QByteArray> openPagesInTabOrder()
+{
+    QList<QByteArray> addresses(frmMain->TabControl->count());
+    for (int slot = 0; slot < MaxPages; ++slot)
+        if (PageUsed[slot] && Pages[slot]->TabPos < addresses.size())
+            addresses[Pages[slot]->TabPos] = toAnsi(Pages[slot]->WB->LocationURL());
+    return addresses;
+}
+
+} // namespace
+
+void RememberOpenPages()
+{
+    if (ReopenLastPages)
+        lastPagesSaver().save(lastPagesFilePath(), openPagesInTabOrder());
+}
+
+void FlushRememberedPages()
+{
+    lastPagesSaver().flush();
+}
+
+void SetReopenLastPages(bool reopen)
+{
+    ReopenLastPages = reopen;
+    lastPagesSaver().save(lastPagesFilePath(), reopen ? openPagesInTabOrder() : QList<QByteArray>());
 }
 
 void ClearPageSlots()
@@ -55,6 +94,7 @@ void OpenPage(const QByteArray &URL)
     // The address written into the new page's box must not open its list.
     page.SkipAddrChange = true;
     page.NavigateTo(URL);
+    RememberOpenPages();
 }
 
 TfrmPage *PageOfTab(int tab)
@@ -79,4 +119,5 @@ void ReleasePage(TfrmPage &page)
     for (int slot = 0; slot < MaxPages; ++slot)
         if (PageUsed[slot] && Pages[slot]->TabPos > page.TabPos)
             --Pages[slot]->TabPos;
+    RememberOpenPages();
 }

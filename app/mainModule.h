@@ -27,6 +27,9 @@ HistorySaver &TheHistorySaver();
 extern QList<QByteArray> FoundFiles;
 // The personal favorite address.
 extern QByteArray MyFavorite;
+// Whether the open pages are kept for the next start (the user's choice,
+// read at start-up).
+extern bool ReopenLastPages;
 
 // Opens a page in the lowest free slot, on a new label at the end of the
 // strip, and sends it to URL. With every slot taken it does nothing at all.
@@ -45,6 +48,16 @@ void ReleasePage(TfrmPage &page);
 // through the saver as an empty history saves, and no open page goes on
 // suggesting what it held.
 void DeleteHistory();
+
+// Keeps the open pages' addresses, in tab order, for the next start, off the
+// user-interface thread; called whenever a page opens, closes, moves or
+// arrives somewhere. Nothing while the user has not chosen to reopen them.
+void RememberOpenPages();
+// Returns once every keeping asked for so far has reached the disk.
+void FlushRememberedPages();
+// The user's choice, taking effect at once: the open pages are kept from
+// now on, or the kept ones forgotten.
+void SetReopenLastPages(bool reopen);
 
 // Frees every slot; the start-up state of the table.
 void ClearPageSlots();

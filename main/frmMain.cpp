@@ -385,6 +385,7 @@ void TfrmMain::exchangeTabs(int a, int b)
         else if (page->TabPos == b)
             page->TabPos = a;
     }
+    RememberOpenPages();
     TabControl->setTabIndex(a);
 }
 

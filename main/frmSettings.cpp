@@ -1,5 +1,7 @@
 #include "main/frmSettings.h"
 
+#include "app/LastPages.h"
+#include "app/mainModule.h"
 #include "main/BrowserSettings.h"
 #include "main/DeleteHistoryBox.h"
 #include "platform/AnsiText.h"
@@ -24,8 +26,10 @@ void TfrmSettings::loadFromStore()
 {
     m_picturesShown = inlinePicturesOn(readInlinePictures());
     m_favoritesShown = readFavoritesFolder();
+    m_lastPagesShown = readReopenLastPages();
     chkShowPictures->setChecked(m_picturesShown);
     edFavorites->setText(fromAnsi(m_favoritesShown));
+    (m_lastPagesShown ? optStartLastPages : optStartBlank)->setChecked(true);
 }
 
 bool TfrmSettings::writeChanges()
@@ -39,6 +43,10 @@ bool TfrmSettings::writeChanges()
             writeInlinePictures(chkShowPictures->isChecked());
         if (favorites != m_favoritesShown)
             writeFavoritesFolder(favorites);
+        if (optStartLastPages->isChecked() != m_lastPagesShown) {
+            writeReopenLastPages(optStartLastPages->isChecked());
+            SetReopenLastPages(optStartLastPages->isChecked());
+        }
     } catch (const std::exception &error) {
         Application::instance()->showError(
             QStringLiteral("The settings could not be saved.\n%1").arg(QString::fromUtf8(error.what())));

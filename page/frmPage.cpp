@@ -462,8 +462,10 @@ void TfrmPage::WBTitleChange(const QString &Text)
 void TfrmPage::WBProgressChange(int Progress, int ProgressMax)
 {
     m_loadPacing.setLoading(Progress != ProgressMax);
-    if (Progress == ProgressMax)
+    if (Progress == ProgressMax) {
         AddToHistory(toAnsi(WB->LocationURL()));
+        RememberOpenPages();
+    }
     ProgressBar->setVisible(Progress != ProgressMax);
     // What the user is typing is theirs: the location waits for the next
     // event after they leave the box or send the page somewhere.
