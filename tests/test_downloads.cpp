@@ -199,6 +199,26 @@ private slots:
         QCOMPARE(DownloadManager::of(sharedProfile())->runningCount(), 0);
     }
 
+    // Clearing the list takes the ended downloads off it; their files stay,
+    // and a download still running stays listed.
+    void clearingTheListKeepsWhatRunsAndEveryFile()
+    {
+        const QString finished = QDir(m_folder).filePath(QStringLiteral("finished.bin"));
+        answerModal<QFileDialog>([&](QFileDialog *dialog) { saveAs(dialog, finished); });
+        const qsizetype rowsBefore = rowCount();
+        startDownload("/report.bin");
+        QTRY_COMPARE_WITH_TIMEOUT(rowCount(), rowsBefore + 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(window()->rows().first()->statusText().startsWith(QStringLiteral("Done")), 30000);
+        QVERIFY(startHeldBackDownload(QStringLiteral("running.bin")));
+
+        clearDownloadList();
+        QCOMPARE(rowCount(), 1);
+        QCOMPARE(window()->rows().first()->fileName(), QStringLiteral("running.bin"));
+        QCOMPARE(readBytes(finished), m_file);
+        window()->rows().first()->cancelButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(DownloadManager::of(sharedProfile())->runningCount(), 0, 30000);
+    }
+
     void quittingWithADownloadRunningAsksFirst()
     {
         TfrmMain mainWindow;
