@@ -26,11 +26,17 @@ void ClearPageSlots()
 
 void OpenPage(const QByteArray &URL)
 {
+    if (TfrmPage *page = OpenUnsentPage())
+        page->NavigateTo(URL);
+}
+
+TfrmPage *OpenUnsentPage()
+{
     int slot = 0;
     while (slot < MaxPages && PageUsed[slot])
         ++slot;
     if (slot == MaxPages)
-        return;
+        return nullptr;
 
     Pages[slot] = TfrmPage::Create(*frmMain);
     TfrmPage &page = *Pages[slot];
@@ -43,7 +49,7 @@ void OpenPage(const QByteArray &URL)
     tabs.setTabIndex(page.TabPos);
     // The address written into the new page's box must not open its list.
     page.SkipAddrChange = true;
-    page.NavigateTo(URL);
+    return &page;
 }
 
 TfrmPage *PageOfTab(int tab)
