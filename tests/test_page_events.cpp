@@ -261,6 +261,7 @@ private slots:
         };
         QVERIFY2(waitUntil(loaded, 30000), qPrintable(opened.windowTitle() + " / " + QString::fromUtf8(History.first())));
         QCOMPARE(opened.edAddr->text(), url);
+        QVERIFY(opened.lstHistory->isHidden());
         QCOMPARE(m_server.requests(asked), requestsBefore + 1);
         QCOMPARE(m_server.requests("/decoy.html"), decoyRequestsBefore);
         QCOMPARE(page().LastLink, m_server.url("/decoy.html").toUtf8());
@@ -280,6 +281,7 @@ private slots:
         QCOMPARE(browser, Pages[1]->WB);
         QCOMPARE(m_main.tabs().TabIndex(), 1);
         QCOMPARE(Pages[1]->edAddr->text(), QString());
+        QVERIFY(Pages[1]->lstHistory->isHidden());
         QCOMPARE(History, historyBefore);
 
         for (int slot = 2; slot < MaxPages; ++slot)
