@@ -449,8 +449,8 @@ void TfrmPage::WBNewWindow2(TWebBrowser *&ppDisp, bool &Cancel)
         return;
     }
     ppDisp = page->WB;
-    // As its first navigation would: the list shown at design goes, and the
-    // browser takes the keyboard.
+    // As its first navigation would: the list a new page shows goes, and
+    // the browser takes the keyboard.
     page->lstHistory->hide();
     page->WB->setFocus();
 }
