@@ -76,11 +76,19 @@ void ClearPageSlots()
 
 void OpenPage(const QByteArray &URL)
 {
+    if (TfrmPage *page = OpenUnsentPage()) {
+        page->NavigateTo(URL);
+        RememberOpenPages();
+    }
+}
+
+TfrmPage *OpenUnsentPage()
+{
     int slot = 0;
     while (slot < MaxPages && PageUsed[slot])
         ++slot;
     if (slot == MaxPages)
-        return;
+        return nullptr;
 
     Pages[slot] = TfrmPage::Create(*frmMain);
     TfrmPage &page = *Pages[slot];
@@ -93,8 +101,7 @@ void OpenPage(const QByteArray &URL)
     tabs.setTabIndex(page.TabPos);
     // The address written into the new page's box must not open its list.
     page.SkipAddrChange = true;
-    page.NavigateTo(URL);
-    RememberOpenPages();
+    return &page;
 }
 
 TfrmPage *PageOfTab(int tab)

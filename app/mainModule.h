@@ -34,6 +34,9 @@ extern bool ReopenLastPages;
 // Opens a page in the lowest free slot, on a new label at the end of the
 // strip, and sends it to URL. With every slot taken it does nothing at all.
 void OpenPage(const QByteArray &URL);
+// Opens a page as OpenPage does but sends it nowhere: whoever asked fills
+// its browser. None with every slot taken.
+TfrmPage *OpenUnsentPage();
 
 // The open page whose label is at `tab`, or none; found by scanning the slots.
 TfrmPage *PageOfTab(int tab);

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QStackedLayout;
+class QWebEngineNewWindowRequest;
 class QWebEngineView;
 class TInPlaceActiveObject;
 
@@ -40,8 +41,12 @@ public:
     std::function<void(const QString &Text)> OnStatusTextChange;
     std::function<void(int Progress, int ProgressMax)> OnProgressChange;
     std::function<void(const QString &Text)> OnTitleChange;
-    // Cancel = true refuses the engine's own new window.
-    std::function<void(bool &Cancel)> OnNewWindow2;
+    // The document asks for a new window (a script's window, a link or form
+    // aimed at a new one, the engine's own "Open link in new tab"). The
+    // handler gives ppDisp a control of its own, which the engine then fills
+    // with that window, its opener, form data and referrer kept; or it sets
+    // Cancel. Given neither, no window opens: the control keeps none.
+    std::function<void(TWebBrowser *&ppDisp, bool &Cancel)> OnNewWindow2;
 
     // A control that another window covers draws nothing, and its document
     // is told it is out of sight (as in a background tab); it goes on
@@ -78,7 +83,7 @@ private:
     template <typename Handler, typename... Args>
     void callHandler(const Handler &handler, Args &&...args);
     void reportProgress(int progress);
-    void askNewWindow();
+    void askNewWindow(QWebEngineNewWindowRequest &request);
     QWidget *makeStoppedPanel();
     void showStopped(const QString &reason);
     void showLayer(QWidget *layer);

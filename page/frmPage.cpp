@@ -109,7 +109,7 @@ TfrmPage::TfrmPage()
     lstHistory->installEventFilter(this);
 
     WB->OnStatusTextChange = [this](const QString &text) { WBStatusTextChange(text); };
-    WB->OnNewWindow2 = [this](bool &cancel) { WBNewWindow2(cancel); };
+    WB->OnNewWindow2 = [this](TWebBrowser *&browser, bool &cancel) { WBNewWindow2(browser, cancel); };
     WB->OnTitleChange = [this](const QString &text) { WBTitleChange(text); };
     WB->OnProgressChange = [this](int progress, int progressMax) { WBProgressChange(progress, progressMax); };
     FormCreate();
@@ -439,17 +439,26 @@ void TfrmPage::lstHistoryExit()
 
 void TfrmPage::WBStatusTextChange(const QString &Text)
 {
-    // Remembered for a later request to open a new window, which names no
-    // address of its own.
     if (looksLikeLink(Text))
         LastLink = toAnsi(Text);
     ShowStatus(toAnsi(Text));
 }
 
-void TfrmPage::WBNewWindow2(bool &Cancel)
+// The window the document asks for opens in a new page, whose browser the
+// engine fills with it. The page itself is sent nowhere, so only what the
+// window shows is requested, and recorded once its load completes.
+void TfrmPage::WBNewWindow2(TWebBrowser *&ppDisp, bool &Cancel)
 {
-    Cancel = true;
-    OpenPage(LastLink);
+    TfrmPage *page = OpenUnsentPage();
+    if (!page) {
+        Cancel = true;
+        return;
+    }
+    ppDisp = page->WB;
+    // As its first navigation would: the list a new page shows goes, and
+    // the browser takes the keyboard.
+    page->lstHistory->hide();
+    page->WB->setFocus();
 }
 
 void TfrmPage::WBTitleChange(const QString &Text)

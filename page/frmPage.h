@@ -105,7 +105,7 @@ private:
     void navigateToTypedAddress();
 
     void WBStatusTextChange(const QString &Text);
-    void WBNewWindow2(bool &Cancel);
+    void WBNewWindow2(TWebBrowser *&ppDisp, bool &Cancel);
     void WBProgressChange(int Progress, int ProgressMax);
     bool isBeingTyped() const;
 
