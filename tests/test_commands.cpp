@@ -127,7 +127,7 @@ class TestCommands : public QObject {
     [[nodiscard]] bool rename(const std::function<void(QInputDialog &)> &answer, QString *prompt = nullptr,
                               QString *shown = nullptr)
     {
-        auto answered = answerModal<QInputDialog>([&](QInputDialog &box) {
+        const ModalAnswer<QInputDialog> answered([&](QInputDialog &box) {
             if (prompt)
                 *prompt = box.labelText();
             if (shown)
@@ -135,7 +135,7 @@ class TestCommands : public QObject {
             answer(box);
         });
         main().tabMenuRename->trigger();
-        return *answered;
+        return answered.given();
     }
 
     static void typeAndConfirm(QInputDialog &box, const QString &text)
@@ -357,13 +357,13 @@ private slots:
         const QString path = writePage(QStringLiteral("chosen.html"), QStringLiteral("Chosen"));
         QStringList filters;
         QString filterInForce;
-        auto answered = answerModal<QFileDialog>([&](QFileDialog &dialog) {
+        const ModalAnswer<QFileDialog> answered([&](QFileDialog &dialog) {
             filters = dialog.nameFilters();
             filterInForce = dialog.selectedNameFilter();
             chooseFile(dialog, path);
         });
         main().cmdFileOpen->trigger();
-        QVERIFY(*answered);
+        QVERIFY(answered.given());
         QCOMPARE(filters, QStringList({"HTML files (*.htm*)", "All files (*)"}));
         QCOMPARE(filterInForce, QStringLiteral("HTML files (*.htm*)"));
         QVERIFY(m_main.loads().waitFor(fileUrl(path)));
@@ -375,20 +375,20 @@ private slots:
 
     void openCancelledOrWithoutAPageDoesNothing()
     {
-        auto cancelled = answerModal<QFileDialog>([](QFileDialog &dialog) { dialog.reject(); });
+        const ModalAnswer<QFileDialog> cancelled([](QFileDialog &dialog) { dialog.reject(); });
         main().cmdFileOpen->trigger();
-        QVERIFY(*cancelled);
+        QVERIFY(cancelled.given());
         QCOMPARE(History, QList<QByteArray>({QByteArray()}));
 
         // A frame with no page at all.
         m_main.close();
         QVERIFY(m_main.open());
         const QString path = writePage(QStringLiteral("unseen.html"), QStringLiteral("Unseen"));
-        auto chosen = answerModal<QFileDialog>([&](QFileDialog &dialog) {
+        const ModalAnswer<QFileDialog> chosen([&](QFileDialog &dialog) {
             chooseFile(dialog, path);
         });
         main().cmdFileOpen->trigger();
-        QVERIFY(*chosen);
+        QVERIFY(chosen.given());
         QVERIFY(m_main.openPages().isEmpty());
         QVERIFY(!History.toList().contains(path.toUtf8()));
     }
@@ -453,8 +453,9 @@ private slots:
     void renameOnATabWithoutAPageShowsNoBox()
     {
         main().HoverTab = 3;
+        const ModalAnswer<QDialog> box = refuseAnyBox();
         main().tabMenuRename->trigger();
-        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY2(!box.given(), "a rename box was shown for a tab without a page");
     }
 
     void aboutBox()
@@ -462,7 +463,7 @@ private slots:
         QString caption, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QList<QAbstractButton *> buttons;
-        auto answered = answerModal<QMessageBox>([&](QMessageBox &box) {
+        const ModalAnswer<QMessageBox> answered([&](QMessageBox &box) {
             caption = box.windowTitle();
             text = box.text();
             icon = box.icon();
@@ -470,7 +471,7 @@ private slots:
             box.button(QMessageBox::Ok)->click();
         });
         main().mnuHelpAbout->trigger();
-        QVERIFY(*answered);
+        QVERIFY(answered.given());
         QCOMPARE(caption, QStringLiteral("Kelvro"));
         QCOMPARE(icon, QMessageBox::Information);
         QCOMPARE(buttons.size(), 1);
@@ -535,13 +536,13 @@ private slots:
     {
         writeStore({{PicturesEntry, QStringList{"yes", "no"}}});
         QString caption, text;
-        auto answered = answerModal<QMessageBox>([&](QMessageBox &box) {
+        const ModalAnswer<QMessageBox> answered([&](QMessageBox &box) {
             caption = box.windowTitle();
             text = box.text();
             box.accept();
         });
         QTest::mouseClick(main().cmdShowPictures, Qt::LeftButton);
-        QVERIFY(*answered);
+        QVERIFY(answered.given());
         QCOMPARE(caption, QStringLiteral("Kelvro"));
         QVERIFY2(text.contains(QStringLiteral("Display Inline Images")), qPrintable(text));
         QCOMPARE(storedOnDisk(PicturesEntry), QVariant(QStringList{"yes", "no"}));
@@ -619,12 +620,12 @@ private slots:
         QVERIFY(QDir().mkpath(Registry::storePath()));
         settings->chkShowPictures->setChecked(false);
         QString text;
-        auto answered = answerModal<QMessageBox>([&](QMessageBox &box) {
+        const ModalAnswer<QMessageBox> answered([&](QMessageBox &box) {
             text = box.text();
             box.accept();
         });
         settings->buttons->button(QDialogButtonBox::Ok)->click();
-        QVERIFY(*answered);
+        QVERIFY(answered.given());
         QVERIFY2(text.startsWith(QStringLiteral("The settings could not be saved.")), qPrintable(text));
         QVERIFY(settings->isVisible());
         QVERIFY(!settings->chkShowPictures->isChecked());

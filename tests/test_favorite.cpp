@@ -1,5 +1,6 @@
 // The personal favorite button: its hint on every page, where a click brings
 // the favorite up, and setting it through "Specify" into the user's store.
+#include "FullPageTable.h"
 #include "GuiTestMain.h"
 #include "MainWindowFixture.h"
 #include "platform/Registry.h"
@@ -244,12 +245,9 @@ private slots:
     {
         MyFavorite = "http://fav.example/";
         QVERIFY(showDocument(page()));
-        for (int slot = 1; slot < MaxPages; ++slot)
-            PageUsed[slot] = true;
+        QVERIFY(fillPageTable());
         QTest::mouseClick(page().cmdFavorite, Qt::LeftButton);
-        for (int slot = 1; slot < MaxPages; ++slot)
-            PageUsed[slot] = false;
-        QCOMPARE(m_main.tabs().count(), 1);
+        QCOMPARE(m_main.tabs().count(), MaxPages);
         QVERIFY(page().WB->LocationURL().endsWith(QStringLiteral("document.html")));
     }
 

@@ -38,11 +38,11 @@ class TestFavoritesWindow : public QObject {
     [[nodiscard]] bool openingShowsAnErrorNaming(const QString &what) const
     {
         QString shown;
-        auto answered = answerModal<QMessageBox>([&](QMessageBox &box) {
+        const ModalAnswer<QMessageBox> answered([&](QMessageBox &box) {
             shown = box.text();
             box.accept();
         });
-        if (!openFavorites() || !*answered || !closeFavorites())
+        if (!openFavorites() || !answered.given() || !closeFavorites())
             return false;
         if (!shown.contains(what))
             qWarning("the error box said: %s", qPrintable(shown));

@@ -52,6 +52,7 @@ class TestKeyboardRouting : public QObject {
 private slots:
     void initTestCase()
     {
+        QVERIFY(m_server.listen());
         m_server.add("/one", {"<html><head><title>one</title></head><body>one</body></html>"});
         m_server.add("/two", {"<html><head><title>two</title></head><body>two</body></html>"});
         m_server.add("/field", {fieldPage("field", "</body></html>")});

@@ -2,10 +2,10 @@
 // address box, the tool bar's commands, hints and pictures.
 #include "GuiTestMain.h"
 #include "MainWindowFixture.h"
+#include "ModalAnswer.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTimer>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QToolButton>
@@ -106,6 +106,7 @@ private slots:
         visited.NavigateTo(second.toUtf8());
         QVERIFY(visitedLoads.waitFor(fileUrl(second)));
 
+        const ModalAnswer<QDialog> box = refuseAnyBox();
         fresh.cmdBack->click();
         visited.cmdBack->click();
         QVERIFY(visitedLoads.waitFor(fileUrl(first)));
@@ -113,7 +114,7 @@ private slots:
         QCOMPARE(freshStarts, 0);
         QVERIFY(!fresh.WB->Busy());
         QCOMPARE(fresh.WB->LocationURL(), QString());
-        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QVERIFY2(!box.given(), "Back with no earlier page showed a box");
     }
 
     void copyTabOpensTheSameAddressInANewTab()
@@ -148,15 +149,13 @@ private slots:
     {
         Application::instance()->setTitle(QStringLiteral("Kelvro"));
         QString caption, text;
-        QTimer::singleShot(0, [&] {
-            QTRY_VERIFY(QApplication::activeModalWidget());
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            caption = box->windowTitle();
-            text = box->text();
-            box->accept();
+        const ModalAnswer<QMessageBox> error([&](QMessageBox &box) {
+            caption = box.windowTitle();
+            text = box.text();
+            box.accept();
         });
         typeAddress(page(), QStringLiteral("a b c"));
+        QVERIFY(error.given());
         QCOMPARE(caption, QStringLiteral("Kelvro"));
         QVERIFY2(text.contains(QStringLiteral("a b c")), qPrintable(text));
         const QString after = writePage(m_pages, QStringLiteral("after.html"));

@@ -1,8 +1,10 @@
 // What a page does with its browser's events: status texts and the
 // remembered link, new-window requests, titles, progress and location.
+#include "FullPageTable.h"
 #include "GuiTestMain.h"
 #include "LocalHttpServer.h"
 #include "MainWindowFixture.h"
+#include "ModalAnswer.h"
 #include "page/PageText.h"
 #include "platform/Error.h"
 
@@ -38,6 +40,7 @@ class TestPageEvents : public QObject {
 private slots:
     void initTestCase()
     {
+        QVERIFY(m_server.listen());
         // The whole page is one link, so wherever the pointer goes it is over it.
         m_server.add("/links", {"<html><head><title>Links</title></head><body style='margin:0'>"
                                 "<a id=l href='/target' target='_blank' style='display:block;width:100%;"
@@ -165,21 +168,19 @@ private slots:
         QVERIFY(PageUsed[1]);
         QCOMPARE(Pages[1]->edAddr->text(), QString());
 
-        for (int slot = 2; slot < MaxPages; ++slot)
-            PageUsed[slot] = true;
+        QVERIFY(fillPageTable());
         cancel = false;
         page().WB->OnNewWindow2(cancel);
-        for (int slot = 2; slot < MaxPages; ++slot)
-            PageUsed[slot] = false;
         QVERIFY(cancel);
-        QCOMPARE(m_main.tabs().count(), 2);
+        QCOMPARE(m_main.tabs().count(), MaxPages);
     }
 
     void anErrorInAnEventHandlerIsDroppedByTheControl()
     {
         page().WB->OnTitleChange = [](const QString &) { throw Error(QStringLiteral("handler failed")); };
+        const ModalAnswer<QDialog> box = refuseAnyBox();
         QVERIFY(load(m_server.url("/titled")));
-        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QVERIFY2(!box.given(), "the handler's error was shown");
         QVERIFY(load(m_server.url("/target")));
     }
 
