@@ -42,6 +42,13 @@ struct Browser {
 const QByteArray User = "staff";
 const QByteArray Password = "s3cret-Pa55word";
 
+void signInAsStaff(SignInDialog &dialog)
+{
+    dialog.userName()->setText(QString::fromLatin1(User));
+    dialog.password()->setText(QString::fromLatin1(Password));
+    dialog.accept();
+}
+
 // Answers the next box of the binding with the button captioned `text`, or
 // by its default button when none is, recording the box's caption and text.
 struct BoxAnswer {
@@ -187,9 +194,7 @@ private slots:
                 dialog.reject();
                 return;
             }
-            dialog.userName()->setText(QString::fromLatin1(User));
-            dialog.password()->setText(QString::fromLatin1(Password));
-            dialog.accept();
+            signInAsStaff(dialog);
         });
         QVERIFY(loadAndWait(browser.control, QString(m_server.url("/secret")).replace("127.0.0.1", host)));
         QVERIFY(signInBox.given());
@@ -199,9 +204,17 @@ private slots:
         QCOMPARE(echo, QLineEdit::Password);
     }
 
-    // After the sign-in above: nothing the program wrote holds the password.
+    // Nothing the program wrote after a sign-in holds the password.
     void thePasswordIsWrittenNowhere()
     {
+        {
+            Browser browser;
+            // The engine asks once per host and run, so after signIn it
+            // does not ask again.
+            const ModalAnswer<SignInDialog> signInBox(signInAsStaff);
+            QVERIFY(loadAndWait(browser.control, m_server.url("/secret")));
+            QTRY_COMPARE(browser.title, QStringLiteral("inside"));
+        }
         const QByteArray encoded = (User + ':' + Password).toBase64();
         QDirIterator files(qEnvironmentVariable("HOME"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         int looked = 0;

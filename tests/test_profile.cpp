@@ -62,6 +62,7 @@ private slots:
 
     void keptUnderTheUsersFolders()
     {
+        QVERIFY(runProgramOnce("/set"));
         const QString data = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Kelvro/profile");
         const QString cache = qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/Kelvro/profile");
         QVERIFY2(QDir(data).exists(QStringLiteral("Cookies")), qPrintable(data));
