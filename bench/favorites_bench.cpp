@@ -85,7 +85,7 @@ int main(int argc, char **argv)
         QMenu menu;
         QAction *separator = menu.addSeparator();
         QList<QByteArray> found;
-        FavoritesMenu favorites(menu, *separator, found, QIcon(QStringLiteral(":/main/4")), [](const FavoriteItem &) {});
+        FavoritesMenu favorites(menu, *separator, found, QIcon(QStringLiteral(":/main/folder")), [](const FavoriteItem &) {});
 
         // The first rebuild warms the file cache, as any earlier opening has.
         favorites.rebuild(root);

@@ -58,7 +58,7 @@ TfrmMain::TfrmMain()
     connect(cmdFileOpen, &QAction::triggered, this, &TfrmMain::cmdFileOpenClick);
     connect(mnuFileQuit, &QAction::triggered, this, &TfrmMain::mnuFileQuitClick);
     connect(mnuFavorites, &QMenu::aboutToShow, this, &TfrmMain::mnuFavoritesClick);
-    m_favorites = std::make_unique<FavoritesMenu>(*mnuFavorites, *N3, FoundFiles, QIcon(QStringLiteral(":/main/4")),
+    m_favorites = std::make_unique<FavoritesMenu>(*mnuFavorites, *N3, FoundFiles, QIcon(QStringLiteral(":/main/folder")),
                                                   [this](const FavoriteItem &item) { FavoriteItemClick(item); });
     connect(mnuToolSSettings, &QAction::triggered, this, &TfrmMain::mnuToolSSettingsClick);
     connect(mnuHelpAbout, &QAction::triggered, this, &TfrmMain::mnuHelpAboutClick);

@@ -168,11 +168,11 @@ private slots:
 
         struct Item { QAction *action; QString caption; QString picture; };
         const QList<Item> items = {
-            {main().mnuFileNew, "New tab", ":/main/0"},  {main().cmdFileOpen, "Open", ":/main/3"},
-            {main().mnuFileQuit, "Quit", ":/main/1"},    {main().mnuToolSSettings, "Settings", ""},
-            {main().mnuHelpAbout, "About", ""},          {main().tabMenuClose, "Close tab", ":/main/2"},
-            {main().tabMenuRename, "Rename tab", ""},    {main().tabMenuNew, "New tab", ":/main/0"},
-            {main().tabMenuCopy, "Copy tab", ":/main/6"},
+            {main().mnuFileNew, "New tab", ":/main/new"},  {main().cmdFileOpen, "Open", ":/main/open"},
+            {main().mnuFileQuit, "Quit", ":/main/quit"},    {main().mnuToolSSettings, "Settings", ""},
+            {main().mnuHelpAbout, "About", ""},          {main().tabMenuClose, "Close tab", ":/main/close"},
+            {main().tabMenuRename, "Rename tab", ""},    {main().tabMenuNew, "New tab", ":/main/new"},
+            {main().tabMenuCopy, "Copy tab", ":/main/copytab"},
         };
         for (const Item &item : items) {
             QCOMPARE(item.action->text(), item.caption);

@@ -191,24 +191,24 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("hint");
-        QTest::addColumn<int>("image");
-        QTest::newRow("copy tab") << "cmdCopyTab" << "Copy tab" << 4;
-        QTest::newRow("favorite") << "cmdFavorite" << "" << 5;
-        QTest::newRow("stop") << "cmdBreak" << "Stop" << 3;
-        QTest::newRow("back") << "cmdBack" << "Move backward" << 0;
-        QTest::newRow("forward") << "cmdNext" << "Move forward" << 1;
-        QTest::newRow("refresh") << "cmdRefresh" << "Refresh" << 2;
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("copy tab") << "cmdCopyTab" << "Copy tab" << "copytab";
+        QTest::newRow("favorite") << "cmdFavorite" << "" << "favorite";
+        QTest::newRow("stop") << "cmdBreak" << "Stop" << "stop";
+        QTest::newRow("back") << "cmdBack" << "Move backward" << "back";
+        QTest::newRow("forward") << "cmdNext" << "Move forward" << "forward";
+        QTest::newRow("refresh") << "cmdRefresh" << "Refresh" << "refresh";
     }
     void toolBarHintsAndPictures()
     {
         QFETCH(QString, button);
         QFETCH(QString, hint);
-        QFETCH(int, image);
+        QFETCH(QString, picture);
         auto *tool = page().findChild<QToolButton *>(button);
         QVERIFY(tool);
         QCOMPARE(tool->toolTip(), hint);
         QCOMPARE(tool->width(), 23);
-        const QIcon expected(QStringLiteral(":/page/%1").arg(image));
+        const QIcon expected(QStringLiteral(":/page/") + picture);
         QVERIFY(!expected.pixmap(16).isNull());
         QCOMPARE(tool->icon().pixmap(16).toImage(), expected.pixmap(16).toImage());
     }
