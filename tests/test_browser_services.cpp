@@ -209,10 +209,10 @@ private slots:
     {
         {
             Browser browser;
-            // The engine asks once per host and run, so after signIn it
-            // does not ask again.
+            // A host of its own, as the engine asks once per host and run.
             const ModalAnswer<SignInDialog> signInBox(signInAsStaff);
-            QVERIFY(loadAndWait(browser.control, m_server.url("/secret")));
+            QVERIFY(loadAndWait(browser.control, QString(m_server.url("/secret")).replace("127.0.0.1", "staff.localhost")));
+            QVERIFY(signInBox.given());
             QTRY_COMPARE(browser.title, QStringLiteral("inside"));
         }
         const QByteArray encoded = (User + ':' + Password).toBase64();

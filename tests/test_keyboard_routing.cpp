@@ -91,6 +91,7 @@ private slots:
 
     void refreshesFromTheDocument()
     {
+        const int requestsBefore = m_server.requests("/loads");
         QVERIFY(load(m_server.url("/loads")));
         QTRY_COMPARE(page().windowTitle(), QStringLiteral("loads 1"));
         QVERIFY(focusDocument());
@@ -102,7 +103,7 @@ private slots:
         QVERIFY(focusDocument());
         QTest::keyClick(document(), Qt::Key_R, Qt::ControlModifier);
         QTRY_COMPARE_WITH_TIMEOUT(page().windowTitle(), QStringLiteral("loads 3"), 10000);
-        QCOMPARE(m_server.requests("/loads"), 3);
+        QCOMPARE(m_server.requests("/loads"), requestsBefore + 3);
     }
 
     void goesBackAndForwardWithAltAndTheArrows()
