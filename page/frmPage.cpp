@@ -1,7 +1,7 @@
 #include "page/frmPage.h"
 
 #include "app/FavoriteStore.h"
-#include "app/History.h"
+#include "app/HistoryList.h"
 #include "app/HistorySaver.h"
 #include "app/mainModule.h"
 #include "main/frmMain.h"
