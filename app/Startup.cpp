@@ -6,7 +6,7 @@
 #include "app/mainModule.h"
 #include "main/frmMain.h"
 #include "page/frmPage.h"
-#include "platform/AppPaths.h"
+#include "app/HistoryFile.h"
 #include "platform/Application.h"
 
 #include <QMdiSubWindow>

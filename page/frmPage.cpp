@@ -7,7 +7,7 @@
 #include "main/frmMain.h"
 #include "page/PageText.h"
 #include "platform/AnsiText.h"
-#include "platform/AppPaths.h"
+#include "app/HistoryFile.h"
 #include "platform/HeapTrim.h"
 #include "platform/InputBox.h"
 #include "platform/VirtualKeys.h"

@@ -3,8 +3,8 @@
 // the exit code when starting fails.
 #include "GuiTestMain.h"
 #include "MainWindowFixture.h"
+#include "app/HistoryFile.h"
 #include "app/Startup.h"
-#include "platform/AppPaths.h"
 #include "platform/Registry.h"
 
 #include <QDeadlineTimer>

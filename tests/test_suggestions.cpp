@@ -3,9 +3,9 @@
 #include "GuiTestMain.h"
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
+#include "app/HistoryFile.h"
 #include "app/HistorySaver.h"
 #include "platform/AnsiText.h"
-#include "platform/AppPaths.h"
 #include "platform/LineFile.h"
 
 #include <QLineEdit>
