@@ -8,7 +8,7 @@
 #include "page/PageText.h"
 #include "platform/AnsiText.h"
 #include "app/HistoryFile.h"
-#include "platform/HeapTrim.h"
+#include "platform/HeapTrimmer.h"
 #include "platform/InputBox.h"
 #include "platform/VirtualKeys.h"
 
