@@ -3,6 +3,7 @@
 #include "FullPageTable.h"
 #include "GuiTestMain.h"
 #include "MainWindowFixture.h"
+#include "ModalAnswer.h"
 #include "platform/Registry.h"
 
 #include <QInputDialog>
@@ -79,11 +80,9 @@ class TestFavorite : public QObject {
         bool replaceText = true;
         QString typed;
 
-        bool seen = false;
         QString caption, prompt, textAtStart, selectedAtStart;
         int maxLength = -1;
         QString errorCaption, error;
-        bool done = false;
     };
 
     QString writePage(const QString &name)
@@ -108,27 +107,14 @@ class TestFavorite : public QObject {
     // the input box and then any error box, and waits until both are gone.
     [[nodiscard]] bool specify(TfrmPage &p, Dialog &dialog)
     {
-        auto *driver = new QTimer;
-        connect(driver, &QTimer::timeout, driver, [&dialog] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (auto *box = qobject_cast<QInputDialog *>(modal)) {
-                if (dialog.seen)
-                    return;
-                dialog.seen = true;
-                answer(*box, dialog);
-            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-                dialog.errorCaption = box->windowTitle();
-                dialog.error = box->text();
-                box->accept();
-            } else if (dialog.seen) {
-                dialog.done = true;
-            }
+        const ModalAnswer<QInputDialog> input([&dialog](QInputDialog &box) { answer(box, dialog); });
+        const ModalAnswer<QMessageBox> error([&dialog](QMessageBox &box) {
+            dialog.errorCaption = box.windowTitle();
+            dialog.error = box.text();
+            box.accept();
         });
-        driver->start(20);
         QTimer::singleShot(0, p.mnuSpecify, &QAction::trigger);
-        const bool finished = QTest::qWaitFor([&dialog] { return dialog.done; }, 20000);
-        delete driver;
-        return finished;
+        return input.wait(20000) && waitUntil([] { return !QApplication::activeModalWidget(); }, 20000);
     }
 
     static void answer(QInputDialog &box, Dialog &dialog)
