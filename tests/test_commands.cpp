@@ -634,17 +634,20 @@ private slots:
         QDir(Registry::storePath()).removeRecursively();
     }
 
-    // Runs last: it ends the event loop the way the program ends.
+    // Runs the event loop and ends it the way the program ends.
     void quitWithTheSettingsWindowOpenEndsTheLoop()
     {
         main().mnuToolSSettings->trigger();
         QVERIFY(settingsWindow());
         bool timedOut = false;
-        QTimer::singleShot(0, &main(), [this] { main().mnuFileQuit->trigger(); });
-        QTimer::singleShot(20000, qApp, [&] {
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, qApp, [&timedOut] {
             timedOut = true;
             QApplication::exit(2);
         });
+        deadline.start(20000);
+        QTimer::singleShot(0, &main(), [this] { main().mnuFileQuit->trigger(); });
         const int code = QApplication::exec();
         QVERIFY(!timedOut);
         QCOMPARE(code, 0);
