@@ -211,7 +211,8 @@ private slots:
             Browser browser;
             // A host of its own, as the engine asks once per host and run.
             const ModalAnswer<SignInDialog> signInBox(signInAsStaff);
-            QVERIFY(loadAndWait(browser.control, QString(m_server.url("/secret")).replace("127.0.0.1", "staff.localhost")));
+            const QString secret = QString(m_server.url("/secret")).replace("127.0.0.1", "staff.localhost");
+            QVERIFY(loadAndWait(browser.control, secret));
             QVERIFY(signInBox.given());
             QTRY_COMPARE(browser.title, QStringLiteral("inside"));
         }

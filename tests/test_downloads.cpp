@@ -161,7 +161,8 @@ private slots:
         QDir().mkpath(m_folder);
         const QString existing = QDir(m_folder).filePath(QStringLiteral("report.bin"));
         writeBytes(existing, "keep me");
-        const ModalAnswer<QFileDialog> saved([](QFileDialog &dialog) { static_cast<QDialog &>(dialog).accept(); }); // as proposed
+        // Saved as proposed.
+        const ModalAnswer<QFileDialog> saved([](QFileDialog &dialog) { static_cast<QDialog &>(dialog).accept(); });
         const qsizetype rowsBefore = rowCount();
         startDownload("/report.bin");
         QVERIFY(saved.wait());
