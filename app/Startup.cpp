@@ -1,13 +1,13 @@
 #include "app/Startup.h"
 
 #include "app/FavoriteStore.h"
-#include "app/History.h"
+#include "app/HistoryList.h"
 #include "app/HistorySaver.h"
 #include "app/LastPages.h"
 #include "app/mainModule.h"
 #include "main/frmMain.h"
 #include "page/frmPage.h"
-#include "platform/AppPaths.h"
+#include "app/HistoryFile.h"
 #include "platform/Application.h"
 
 #include <QMdiSubWindow>

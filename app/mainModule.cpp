@@ -1,12 +1,12 @@
 #include "app/mainModule.h"
 
+#include "app/HistoryFile.h"
 #include "app/HistorySaver.h"
 #include "app/LastPages.h"
 #include "browser/Profile.h"
 #include "main/frmMain.h"
 #include "page/frmPage.h"
 #include "platform/AnsiText.h"
-#include "platform/AppPaths.h"
 
 std::array<TfrmPage *, MaxPages> Pages{};
 std::array<bool, MaxPages> PageUsed{};

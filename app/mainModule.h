@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/History.h"
+#include "app/HistoryList.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,8 +9,8 @@
 
 class TfrmPage;
 
-// What all windows share, one instance for the process. Other rooms read and
-// change these directly.
+// What all windows share, one instance for the process. Code in the other
+// folders reads and changes these directly.
 constexpr int MaxPages = 100;
 
 // Slot i holds the page window Pages[i] while PageUsed[i] is set. Pages are

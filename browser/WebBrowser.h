@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/Accelerators.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -9,7 +11,6 @@
 class QStackedLayout;
 class QWebEngineNewWindowRequest;
 class QWebEngineView;
-class TInPlaceActiveObject;
 
 // The embedded browser control, as the page window sees it: a handful of
 // operations and properties, and four events. Nothing of the engine behind
@@ -97,15 +98,4 @@ private:
     std::unique_ptr<FullScreenWindow> m_fullScreen;
     bool m_loading = false;
     bool m_covered = false;
-};
-
-// The document's accelerator translation: offered the events for the
-// control's widgets, it carries out the browser keys among them. Keys the
-// engine uses itself (editing, typing, the page's own) it never sees as
-// browser keys, so none is acted on twice.
-class TInPlaceActiveObject {
-public:
-    virtual ~TInPlaceActiveObject() = default;
-    // Whether it acted on the event.
-    virtual bool TranslateAccelerator(QObject *receiver, QEvent *event) = 0;
 };

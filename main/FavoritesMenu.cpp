@@ -1,7 +1,7 @@
 #include "main/FavoritesMenu.h"
 
-#include "app/FileSearch.h"
-#include "app/ShortcutFile.h"
+#include "main/FileSearch.h"
+#include "main/ShortcutFile.h"
 #include "platform/AnsiText.h"
 
 #include <QMenu>

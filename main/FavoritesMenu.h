@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ShortcutFile.h"
+#include "main/ShortcutFile.h"
 
 #include <QAction>
 #include <QByteArray>

@@ -3,10 +3,10 @@
 #include "app/mainModule.h"
 #include "browser/Profile.h"
 #include "browser/WebBrowser.h"
-#include "app/ShortcutFile.h"
 #include "main/AddFavoriteBox.h"
 #include "main/BrowserSettings.h"
 #include "main/FavoritesMenu.h"
+#include "main/ShortcutFile.h"
 #include "main/TabArithmetic.h"
 #include "main/frmSettings.h"
 #include "page/frmPage.h"
@@ -63,7 +63,7 @@ TfrmMain::TfrmMain()
     connect(cmdFileOpen, &QAction::triggered, this, &TfrmMain::cmdFileOpenClick);
     connect(mnuFileQuit, &QAction::triggered, this, &TfrmMain::mnuFileQuitClick);
     connect(mnuFavorites, &QMenu::aboutToShow, this, &TfrmMain::mnuFavoritesClick);
-    m_favorites = std::make_unique<FavoritesMenu>(*mnuFavorites, *N3, FoundFiles, QIcon(QStringLiteral(":/main/4")),
+    m_favorites = std::make_unique<FavoritesMenu>(*mnuFavorites, *N3, FoundFiles, QIcon(QStringLiteral(":/main/folder")),
                                                   [this](const FavoriteItem &item) { FavoriteItemClick(item); });
     connect(mnuFavoritesAdd, &QAction::triggered, this, &TfrmMain::mnuFavoritesAddClick);
     connect(mnuToolSSettings, &QAction::triggered, this, &TfrmMain::mnuToolSSettingsClick);

@@ -1,14 +1,14 @@
 #include "page/frmPage.h"
 
 #include "app/FavoriteStore.h"
-#include "app/History.h"
+#include "app/HistoryList.h"
 #include "app/HistorySaver.h"
 #include "app/mainModule.h"
 #include "main/frmMain.h"
 #include "page/PageText.h"
 #include "platform/AnsiText.h"
-#include "platform/AppPaths.h"
-#include "platform/HeapTrim.h"
+#include "app/HistoryFile.h"
+#include "platform/HeapTrimmer.h"
 #include "platform/InputBox.h"
 #include "platform/VirtualKeys.h"
 

@@ -5,9 +5,9 @@
 #include "LocalHttpServer.h"
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
+#include "app/HistoryFile.h"
 #include "app/HistorySaver.h"
 #include "main/frmSettings.h"
-#include "platform/AppPaths.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -34,7 +34,7 @@ class TestBrowsingHistory : public QObject {
         TfrmSettings *settings = openSettings();
         if (!settings)
             return false;
-        auto answered = answerModal<QDialog>([&](QDialog &box) {
+        const ModalAnswer<QDialog> answered([&](QDialog &box) {
             for (QCheckBox *choice : box.findChildren<QCheckBox *>()) {
                 const QString caption = choice->text().remove(u'&');
                 if (offered)
@@ -49,7 +49,7 @@ class TestBrowsingHistory : public QObject {
         });
         settings->cmdDeleteHistory->click();
         settings->close();
-        return *answered;
+        return answered.given();
     }
 
     // The user typed into the first page's box, so its list shows entries.
@@ -60,6 +60,11 @@ class TestBrowsingHistory : public QObject {
         page.SkipAddrChange = false;
         QTest::keyClicks(page.edAddr, typed);
         return waitUntil([&] { return page.lstHistory->isVisible() && page.lstHistory->count() > 0; });
+    }
+
+    static QByteArray lastCookie(const LocalHttpServer &server)
+    {
+        return server.requests().isEmpty() ? QByteArray() : server.requests().last().headers.value("cookie");
     }
 
 private slots:
@@ -106,6 +111,7 @@ private slots:
     void cookiesGoOnlyWhenChosen()
     {
         LocalHttpServer server;
+        QVERIFY(server.listen());
         server.add("/set.html", {"<html><body><script>document.cookie = 'kept=1; max-age=3600';</script></body></html>"});
         server.add("/next.html", {"<html><body>next</body></html>"});
         TfrmPage &page = *Pages[0];
@@ -113,17 +119,17 @@ private slots:
         QVERIFY(m_main.loads().waitFor(server.url("/set.html")));
         page.NavigateTo(server.url("/next.html").toUtf8());
         QVERIFY(m_main.loads().waitFor(server.url("/next.html")));
-        QVERIFY(server.lastRequest("/next.html").contains("kept=1"));
+        QVERIFY(lastCookie(server).contains("kept=1"));
 
         QVERIFY(deleteFromSettings({QStringLiteral("Visited addresses")}, true));
         page.WB->Refresh();
         QVERIFY(m_main.loads().waitFor(server.url("/next.html")));
-        QVERIFY(server.lastRequest("/next.html").contains("kept=1"));
+        QVERIFY(lastCookie(server).contains("kept=1"));
 
         QVERIFY(deleteFromSettings({QStringLiteral("Cookies")}, true));
         QVERIFY(waitUntil([&] {
             page.WB->Refresh();
-            return m_main.loads().waitFor(server.url("/next.html")) && !server.lastRequest("/next.html").contains("kept=1");
+            return m_main.loads().waitFor(server.url("/next.html")) && !lastCookie(server).contains("kept=1");
         }, 10000));
     }
 
@@ -133,7 +139,7 @@ private slots:
         TfrmSettings *settings = openSettings();
         QVERIFY(settings);
         bool deleteUsable = true;
-        auto answered = answerModal<QDialog>([&](QDialog &box) {
+        const ModalAnswer<QDialog> answered([&](QDialog &box) {
             for (QCheckBox *choice : box.findChildren<QCheckBox *>())
                 choice->setChecked(false);
             auto *buttons = box.findChild<QDialogButtonBox *>();
@@ -144,7 +150,7 @@ private slots:
         });
         settings->cmdDeleteHistory->click();
         settings->close();
-        QVERIFY(*answered);
+        QVERIFY(answered.given());
         QVERIFY(!deleteUsable);
     }
 };

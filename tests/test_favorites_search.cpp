@@ -1,8 +1,8 @@
 // The favorites search and the shortcut reader, on real folder trees.
 #include "ShortcutTree.h"
 #include "TestSupport.h"
-#include "app/FileSearch.h"
-#include "app/ShortcutFile.h"
+#include "main/FileSearch.h"
+#include "main/ShortcutFile.h"
 #include "platform/Error.h"
 
 #include <QCoreApplication>

@@ -6,8 +6,8 @@
 #include "ModalAnswer.h"
 #include "ShortcutTree.h"
 #include "main/BrowserSettings.h"
-#include "app/ShortcutFile.h"
 #include "main/FavoritesMenu.h"
+#include "main/ShortcutFile.h"
 #include "platform/Registry.h"
 
 #include <QComboBox>
@@ -46,11 +46,11 @@ class TestFavoritesWindow : public QObject {
     [[nodiscard]] bool openingShowsAnErrorNaming(const QString &what) const
     {
         QString shown;
-        auto answered = answerModal<QMessageBox>([&](QMessageBox &box) {
+        const ModalAnswer<QMessageBox> answered([&](QMessageBox &box) {
             shown = box.text();
             box.accept();
         });
-        if (!openFavorites() || !*answered || !closeFavorites())
+        if (!openFavorites() || !answered.given() || !closeFavorites())
             return false;
         if (!shown.contains(what))
             qWarning("the error box said: %s", qPrintable(shown));
@@ -185,7 +185,7 @@ private slots:
     // receives the name the box proposed and `folders` the captions offered.
     [[nodiscard]] bool addFavorite(const QString &folder, QString &proposed, QStringList &folders)
     {
-        auto answered = answerModal<QDialog>([&](QDialog &box) {
+        const ModalAnswer<QDialog> answered([&](QDialog &box) {
             proposed = box.findChild<QLineEdit *>()->text();
             auto *choices = box.findChild<QComboBox *>();
             for (int i = 0; i < choices->count(); ++i)
@@ -197,7 +197,7 @@ private slots:
             return false;
         QMenu &menu = favorites();
         QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(frmMain->mnuFavoritesAdd).center());
-        return waitUntil([&] { return *answered; }, 10000) && !menu.isVisible();
+        return answered.wait(10000) && !menu.isVisible();
     }
 
     // The page's title is proposed; a name no file may have is mended; the
@@ -242,14 +242,14 @@ private slots:
         QTRY_COMPARE(Pages[0]->windowTitle(), QStringLiteral("a"));
 
         QString asked;
-        auto replyGiven = answerModal<QMessageBox>([&](QMessageBox &box) {
+        const ModalAnswer<QMessageBox> replyGiven([&](QMessageBox &box) {
             asked = box.text();
             box.button(answer)->click();
         });
         QString proposed;
         QStringList folders;
         QVERIFY(addFavorite(QStringLiteral("Favorites"), proposed, folders));
-        QVERIFY(waitUntil([&] { return *replyGiven; }, 10000));
+        QVERIFY(replyGiven.wait(10000));
         QVERIFY2(asked.contains(QStringLiteral("\"a\"")), qPrintable(asked));
         QCOMPARE(ReadShortcutURL(QFile::encodeName(tree.path("a.url"))),
                  answer == QMessageBox::Yes ? fileUrl(page).toUtf8() : QByteArray("http://old.example/"));

@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "platform/AnsiText.h"
 #include "platform/Error.h"
-#include "platform/HeapTrim.h"
+#include "platform/HeapTrimmer.h"
 #include "platform/LineFile.h"
 #include "platform/Registry.h"
 

@@ -3,8 +3,9 @@
 // the exit code when starting fails.
 #include "GuiTestMain.h"
 #include "MainWindowFixture.h"
+#include "ModalAnswer.h"
+#include "app/HistoryFile.h"
 #include "app/Startup.h"
-#include "platform/AppPaths.h"
 #include "platform/Registry.h"
 
 #include <QDeadlineTimer>
@@ -195,16 +196,17 @@ private slots:
 
     void theFavoriteSetInOneRunIsReadAtTheNext()
     {
-        QCOMPARE(runAndLook([] {
-                     QTimer::singleShot(0, [] {
-                         QTRY_VERIFY(qobject_cast<QInputDialog *>(QApplication::activeModalWidget()));
-                         auto *box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
-                         box->setTextValue(QStringLiteral("http://next.example/"));
-                         box->accept();
+        bool specified = false;
+        QCOMPARE(runAndLook([&specified] {
+                     const ModalAnswer<QInputDialog> answer([](QInputDialog &box) {
+                         box.setTextValue(QStringLiteral("http://next.example/"));
+                         box.accept();
                      });
                      Pages[0]->mnuSpecify->trigger();
+                     specified = answer.given();
                  }),
                  0);
+        QVERIFY(specified);
         MyFavorite = "left over from the first run";
         QByteArray favorite;
         QString hint;

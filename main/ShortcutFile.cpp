@@ -1,4 +1,4 @@
-#include "app/ShortcutFile.h"
+#include "main/ShortcutFile.h"
 
 #include "platform/AnsiText.h"
 #include "platform/Error.h"
