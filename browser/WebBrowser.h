@@ -1,12 +1,18 @@
 #pragma once
 
+#include "browser/BrowserKeys.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
-class QStackedLayout;
+class DocumentLayers;
+class FindBar;
+class PagePrinter;
+class PageZoom;
+class QTimer;
 class QWebEngineView;
 class TInPlaceActiveObject;
 
@@ -70,6 +76,16 @@ public:
     // asks keeps it.
     std::shared_ptr<TInPlaceActiveObject> InPlaceActiveObject();
 
+    // The document's own commands besides the navigation: finding in the
+    // page (a find bar under the document), zooming (shown for a moment as
+    // the status text) and printing. Other commands do nothing here.
+    void runDocumentCommand(BrowserCommand command);
+    // The room the find bar takes at the control's bottom; 0 while hidden.
+    int findBarHeight() const;
+
+signals:
+    void findBarShownChanged();
+
 private:
     class EnginePage;
     friend class EnginePage;
@@ -78,20 +94,29 @@ private:
     template <typename Handler, typename... Args>
     void callHandler(const Handler &handler, Args &&...args);
     void reportProgress(int progress);
+    void reportStatusText(const QString &text);
     void askNewWindow();
     QWidget *makeStoppedPanel();
     void showStopped(const QString &reason);
     void showLayer(QWidget *layer);
     void setFullScreen(bool on);
+    void makeDocumentTools();
+    void flashStatus(const QString &text);
 
     QWebEngineView *m_view;
     EnginePage *m_page;
-    QStackedLayout *m_layers;
+    DocumentLayers *m_layers;
     // In place of the page once its process is gone.
     QWidget *m_stopped;
     std::unique_ptr<FullScreenWindow> m_fullScreen;
     bool m_loading = false;
     bool m_covered = false;
+    FindBar *m_findBar = nullptr;
+    PageZoom *m_zoom = nullptr;
+    PagePrinter *m_printer = nullptr;
+    // Puts the browser's own status text back after a passing word.
+    QTimer *m_statusFlash = nullptr;
+    QString m_statusText;
 };
 
 // The document's accelerator translation: offered the events for the
