@@ -81,6 +81,11 @@ void TWebBrowser::runDocumentCommand(BrowserCommand command)
     }
 }
 
+bool TWebBrowser::isPrinting()
+{
+    return PagePrinter::isPrinting();
+}
+
 int TWebBrowser::findBarHeight() const
 {
     return m_findBar->isHidden() ? 0 : m_findBar->sizeHint().height();

@@ -58,6 +58,9 @@ public:
     // Asks before the program ends with downloads running; false: the user
     // keeps them, and the program goes on.
     static bool MayQuit(QWidget *parent);
+    // Whether a page is being printed (its print dialog open included):
+    // the engine prints one at a time, and so does the program.
+    static bool isPrinting();
 
     // The widget that receives the document's keyboard and mouse input.
     QWidget *documentWidget() const;
