@@ -37,8 +37,6 @@ FindBar::FindBar(QWebEnginePage *page, QWidget *parent)
     m_text->setClearButtonEnabled(true);
     m_text->installEventFilter(this);
     m_matches->setObjectName(QStringLiteral("findMatches"));
-    // Room for "888 of 888" from the start, so the buttons never move.
-    m_matches->setMinimumWidth(m_matches->fontMetrics().horizontalAdvance(tr("%1 of %2").arg(888).arg(888)));
     auto *previous = makeButton(this, QStringLiteral("findPrevious"), Qt::UpArrow, tr("Previous match (Shift+Enter)"));
     auto *next = makeButton(this, QStringLiteral("findNext"), Qt::DownArrow, tr("Next match (Enter)"));
     auto *close = makeButton(this, QStringLiteral("findClose"), Qt::NoArrow, tr("Close (Escape)"));
@@ -67,11 +65,21 @@ FindBar::FindBar(QWebEnginePage *page, QWidget *parent)
 void FindBar::open()
 {
     const bool wasHidden = isHidden();
+    keepRoomForCounts();
     show();
     m_text->setFocus(Qt::ShortcutFocusReason);
     m_text->selectAll();
     if (wasHidden)
         emit shownChanged();
+}
+
+// Room for the longest count, in the font the bar has by now, so that
+// nothing moves as the count changes.
+void FindBar::keepRoomForCounts()
+{
+    const QFontMetrics metrics = m_matches->fontMetrics();
+    m_matches->setMinimumWidth(qMax(metrics.horizontalAdvance(tr("%1 of %2").arg(8888).arg(8888)),
+                                    metrics.horizontalAdvance(tr("no matches"))));
 }
 
 void FindBar::findNext()

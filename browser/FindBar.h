@@ -32,6 +32,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void keepRoomForCounts();
     void search(bool backward);
     void showMatches(int matches, int active);
     void forgetMatches();
