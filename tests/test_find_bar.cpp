@@ -111,7 +111,6 @@ private slots:
         QTest::keyClicks(box(page()), QStringLiteral("z"));
         QVERIFY(showsMatches(page(), QStringLiteral("no matches")));
         QVERIFY(tint(page()) != found);
-        QTRY_COMPARE(page().windowTitle(), QStringLiteral("selected []"));
         QTest::keyClick(box(page()), Qt::Key_Backspace);
         QVERIFY(showsMatches(page(), QStringLiteral("1 of 3")));
         QCOMPARE(tint(page()), found);
@@ -126,6 +125,9 @@ private slots:
         QTest::keyClick(box(page()), Qt::Key_Escape);
         QVERIFY(!bar(page())->isVisible());
         QVERIFY(waitUntil([&] { return QApplication::focusWidget() == document(page()); }));
+        // The marks are gone; the match found is the document's selection,
+        // as in other browsers.
+        QTRY_COMPARE(page().windowTitle(), QStringLiteral("selected [apple]"));
 
         // F3 in the document opens it again on the same word and goes on
         // from the match it left; the close button shuts it as Escape does.
@@ -136,6 +138,12 @@ private slots:
         QTest::mouseClick(bar(page())->findChild<QToolButton *>(QStringLiteral("findClose")), Qt::LeftButton);
         QVERIFY(!bar(page())->isVisible());
         QVERIFY(waitUntil([&] { return QApplication::focusWidget() == document(page()); }));
+
+        // A word the page lacks leaves nothing selected.
+        QVERIFY(openFindBar(page()));
+        QTest::keyClicks(box(page()), QStringLiteral("pear"));
+        QVERIFY(showsMatches(page(), QStringLiteral("no matches")));
+        QTRY_COMPARE(page().windowTitle(), QStringLiteral("selected []"));
     }
 
     // The key the page took never comes back: once a later key that does

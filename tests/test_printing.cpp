@@ -178,17 +178,19 @@ private slots:
     void aSecondRequestWhilePrintingIsRefused()
     {
         QVERIFY(load("text.html", TextPage));
+        bool refusedInTime = false;
         QString refusal;
         std::shared_ptr<bool> second;
         const auto first = answerModal<QPrintDialog>([&](QPrintDialog &dialog) {
             second = rejectAnotherPrintDialog(&dialog);
             page().WB->runDocumentCommand(BrowserCommand::Print);
-            QVERIFY(waitUntil([&] { return !page().StatusBar->currentMessage().isEmpty(); }));
+            refusedInTime = waitUntil([&] { return !page().StatusBar->currentMessage().isEmpty(); });
             refusal = page().StatusBar->currentMessage();
             press(dialog, QDialogButtonBox::Ok);
         });
         QVERIFY(pressCtrlP());
         QTRY_VERIFY_WITH_TIMEOUT(*first, 15000);
+        QVERIFY(refusedInTime);
         QCOMPARE(refusal, QStringLiteral("This page is being printed already."));
         QVERIFY(printed(QDir(downloads()).filePath("Printed page.pdf")));
         QVERIFY(second && !*second);
