@@ -199,7 +199,8 @@ private slots:
         OpenPage(apples.toUtf8());
         TfrmPage &second = page();
         QVERIFY(&second != &first);
-        QTRY_COMPARE(second.windowTitle(), QStringLiteral("apples"));
+        // While the browser is busy no key reaches its browser keys.
+        QVERIFY(waitUntil([&] { return second.windowTitle() == QStringLiteral("apples") && !second.WB->Busy(); }));
         QVERIFY(!bar(second)->isVisible());
         QVERIFY(openFindBar(second));
         QVERIFY(box(second)->text().isEmpty());

@@ -156,7 +156,8 @@ private slots:
         OpenPage(m_widthPage.toUtf8());
         TfrmPage &second = page();
         QVERIFY(&second != &first);
-        QVERIFY(waitUntil([&] { return width(second) > 0; }));
+        // While the browser is busy no key reaches its browser keys.
+        QVERIFY(waitUntil([&] { return width(second) > 0 && !second.WB->Busy(); }));
         QVERIFY(reaches(second, 100));
         QVERIFY(press(second, Qt::Key_Minus, Qt::ControlModifier, 90));
         QVERIFY(press(second, Qt::Key_Minus, Qt::ControlModifier, 80));
