@@ -22,7 +22,8 @@ public:
         if (event->type() != QEvent::KeyPress || receiver != m_browser.data())
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
-        switch (browserCommandFor(key->key(), key->modifiers())) {
+        const BrowserCommand command = browserCommandFor(key->key(), key->modifiers());
+        switch (command) {
         case BrowserCommand::Refresh:
             m_browser->Refresh();
             return true;
@@ -37,8 +38,10 @@ public:
             return true;
         case BrowserCommand::None:
             return false;
+        default:
+            m_browser->runDocumentCommand(command);
+            return true;
         }
-        return false;
     }
 
 private:

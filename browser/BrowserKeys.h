@@ -5,6 +5,19 @@
 // The browser keys the engine leaves to its host, and what each one does.
 // Backspace is none of them: in a form it deletes, and nowhere does it go
 // back a page.
-enum class BrowserCommand { None, Refresh, GoBack, GoForward, Stop };
+enum class BrowserCommand {
+    None,
+    Refresh,
+    GoBack,
+    GoForward,
+    Stop,
+    Find,
+    FindNext,
+    FindPrevious,
+    ZoomIn,
+    ZoomOut,
+    ZoomReset,
+    Print,
+};
 
 BrowserCommand browserCommandFor(int key, Qt::KeyboardModifiers modifiers);

@@ -1,5 +1,6 @@
 #include "browser/WebBrowser.h"
 
+#include "browser/DocumentLayers.h"
 #include "browser/DownloadManager.h"
 #include "browser/Profile.h"
 #include "browser/SignInDialog.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QStackedLayout>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
@@ -158,13 +158,14 @@ void TWebBrowser::prepareProcess()
 
 TWebBrowser::TWebBrowser(QWidget *parent)
     : QWidget(parent), m_view(new QWebEngineView(this)), m_page(new EnginePage(this)),
-      m_layers(new QStackedLayout(this)),
+      m_layers(new DocumentLayers(this)),
       m_stopped(makeStoppedPanel())
 {
     m_layers->addWidget(m_view);
     m_layers->addWidget(m_stopped);
     setFocusProxy(m_view);
     m_view->setPage(m_page);
+    makeDocumentTools();
 
     QWebEnginePage *page = m_page;
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
@@ -176,8 +177,7 @@ TWebBrowser::TWebBrowser(QWidget *parent)
         request.accept();
         setFullScreen(request.toggleOn());
     });
-    connect(page, &QWebEnginePage::linkHovered, this,
-            [this](const QString &url) { callHandler(OnStatusTextChange, url); });
+    connect(page, &QWebEnginePage::linkHovered, this, &TWebBrowser::reportStatusText);
     connect(page, &QWebEnginePage::titleChanged, this, [this](const QString &title) {
         // The blank page has no address to show, and so no title either.
         callHandler(OnTitleChange, LocationURL().isEmpty() && title == BlankPage.toString() ? QString() : title);
@@ -271,6 +271,11 @@ void TWebBrowser::callHandler(const Handler &handler, Args &&...args)
 void TWebBrowser::reportProgress(int progress)
 {
     callHandler(OnProgressChange, progress, ProgressMax);
+}
+
+void TWebBrowser::reportStatusText(const QString &text)
+{
+    callHandler(OnStatusTextChange, text);
 }
 
 // The request lives only while it is asked: the window goes into the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/Accelerators.h"
+#include "browser/BrowserKeys.h"
 
 #include <QString>
 #include <QWidget>
@@ -8,7 +9,11 @@
 #include <functional>
 #include <memory>
 
-class QStackedLayout;
+class DocumentLayers;
+class FindBar;
+class PagePrinter;
+class PageZoom;
+class QTimer;
 class QWebEngineNewWindowRequest;
 class QWebEngineView;
 
@@ -58,6 +63,9 @@ public:
     // Asks before the program ends with downloads running; false: the user
     // keeps them, and the program goes on.
     static bool MayQuit(QWidget *parent);
+    // Whether a page is being printed (its print dialog open included):
+    // the engine prints one at a time, and so does the program.
+    static bool isPrinting();
 
     // The widget that receives the document's keyboard and mouse input.
     QWidget *documentWidget() const;
@@ -76,6 +84,16 @@ public:
     // asks keeps it.
     std::shared_ptr<TInPlaceActiveObject> InPlaceActiveObject();
 
+    // The document's own commands besides the navigation: finding in the
+    // page (a find bar under the document), zooming (shown for a moment as
+    // the status text) and printing. Other commands do nothing here.
+    void runDocumentCommand(BrowserCommand command);
+    // The room the find bar takes at the control's bottom; 0 while hidden.
+    int findBarHeight() const;
+
+signals:
+    void findBarShownChanged();
+
 private:
     class EnginePage;
     friend class EnginePage;
@@ -84,18 +102,27 @@ private:
     template <typename Handler, typename... Args>
     void callHandler(const Handler &handler, Args &&...args);
     void reportProgress(int progress);
+    void reportStatusText(const QString &text);
     void askNewWindow(QWebEngineNewWindowRequest &request);
     QWidget *makeStoppedPanel();
     void showStopped(const QString &reason);
     void showLayer(QWidget *layer);
     void setFullScreen(bool on);
+    void makeDocumentTools();
+    void flashStatus(const QString &text);
 
     QWebEngineView *m_view;
     EnginePage *m_page;
-    QStackedLayout *m_layers;
+    DocumentLayers *m_layers;
     // In place of the page once its process is gone.
     QWidget *m_stopped;
     std::unique_ptr<FullScreenWindow> m_fullScreen;
     bool m_loading = false;
     bool m_covered = false;
+    FindBar *m_findBar = nullptr;
+    PageZoom *m_zoom = nullptr;
+    PagePrinter *m_printer = nullptr;
+    // Puts the browser's own status text back after a passing word.
+    QTimer *m_statusFlash = nullptr;
+    QString m_statusText;
 };

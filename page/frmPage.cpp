@@ -112,6 +112,7 @@ TfrmPage::TfrmPage()
     WB->OnNewWindow2 = [this](TWebBrowser *&browser, bool &cancel) { WBNewWindow2(browser, cancel); };
     WB->OnTitleChange = [this](const QString &text) { WBTitleChange(text); };
     WB->OnProgressChange = [this](int progress, int progressMax) { WBProgressChange(progress, progressMax); };
+    connect(WB, &TWebBrowser::findBarShownChanged, this, &TfrmPage::layOut);
     FormCreate();
 }
 
@@ -253,8 +254,10 @@ void TfrmPage::layOut()
                             edAddr->width(), lstHistory->height());
     const int browserTop = panelTop->y() + panelTop->height();
     WB->setGeometry(0, browserTop, clientWidth, clientHeight - StatusBar->height() - browserTop);
-    ProgressBar->setGeometry(5, StatusBar->y() - ProgressBar->height(), clientWidth - WB->x() - 5,
-                             ProgressBar->height());
+    // The progress bar covers the document's bottom edge, which the find bar
+    // lifts while it is shown.
+    ProgressBar->setGeometry(5, StatusBar->y() - ProgressBar->height() - WB->findBarHeight(),
+                             clientWidth - WB->x() - 5, ProgressBar->height());
 }
 
 void TfrmPage::NavigateTo(const QByteArray &Address)

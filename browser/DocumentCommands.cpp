@@ -1,0 +1,92 @@
+// The binding's document commands: find in the page, zoom and print.
+#include "browser/DocumentLayers.h"
+#include "browser/FindBar.h"
+#include "browser/PagePrinter.h"
+#include "browser/PageZoom.h"
+#include "browser/WebBrowser.h"
+
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace {
+
+// How long a word of the control's own (the zoom level) stays in the status
+// bar before the browser's status text comes back.
+const int StatusFlashMs = 1500;
+
+} // namespace
+
+void TWebBrowser::makeDocumentTools()
+{
+    QWebEnginePage *page = m_view->page();
+    m_findBar = new FindBar(page, this);
+    m_layers->setBottomBar(m_findBar);
+    connect(m_findBar, &FindBar::shownChanged, this, [this] {
+        m_layers->placeBottomBar();
+        emit findBarShownChanged();
+    });
+
+    m_zoom = new PageZoom(page, m_view, this);
+    connect(m_zoom, &PageZoom::changed, this, [this](int percent) { flashStatus(tr("Zoom %1%").arg(percent)); });
+
+    m_printer = new PagePrinter(m_view, this);
+    connect(m_printer, &PagePrinter::refused, this, &TWebBrowser::flashStatus);
+    // The page's own window.print().
+    connect(page, &QWebEnginePage::printRequested, m_printer, &PagePrinter::request);
+
+    m_statusFlash = new QTimer(this);
+    m_statusFlash->setSingleShot(true);
+    m_statusFlash->setInterval(StatusFlashMs);
+    connect(m_statusFlash, &QTimer::timeout, this, [this] { reportStatusText(m_statusText); });
+    // A status text of the browser's own replaces the word at once.
+    connect(page, &QWebEnginePage::linkHovered, this, [this](const QString &text) {
+        m_statusText = text;
+        m_statusFlash->stop();
+    });
+}
+
+void TWebBrowser::flashStatus(const QString &text)
+{
+    reportStatusText(text);
+    m_statusFlash->start();
+}
+
+void TWebBrowser::runDocumentCommand(BrowserCommand command)
+{
+    switch (command) {
+    case BrowserCommand::Find:
+        m_findBar->open();
+        break;
+    case BrowserCommand::FindNext:
+        m_findBar->findNext();
+        break;
+    case BrowserCommand::FindPrevious:
+        m_findBar->findPrevious();
+        break;
+    case BrowserCommand::ZoomIn:
+        m_zoom->zoomIn();
+        break;
+    case BrowserCommand::ZoomOut:
+        m_zoom->zoomOut();
+        break;
+    case BrowserCommand::ZoomReset:
+        m_zoom->reset();
+        break;
+    case BrowserCommand::Print:
+        m_printer->request();
+        break;
+    default:
+        break;
+    }
+}
+
+bool TWebBrowser::isPrinting()
+{
+    return PagePrinter::isPrinting();
+}
+
+int TWebBrowser::findBarHeight() const
+{
+    return m_findBar->isHidden() ? 0 : m_findBar->sizeHint().height();
+}
