@@ -143,6 +143,27 @@ private slots:
         }
     }
 
+    // A B C D opened, then B and D brought forward by their tabs: each close
+    // of the page in front brings back the one in front before it.
+    void closingThePageInFrontBringsBackThePreviousOne()
+    {
+        openPages(3);
+        QList<QPointer<TfrmPage>> opened(Pages.begin(), Pages.begin() + 4);
+        for (const int tab : {1, 3}) {
+            clickTab(tab);
+            QVERIFY(stripFollowsThePageInFront());
+        }
+        QCOMPARE(m_main.activePage(), opened[3]);
+        for (const int expected : {1, 2, 0}) {
+            QPointer<QMdiSubWindow> front = m_main.activePage()->frameWindow();
+            clickCloseBox(front);
+            QTRY_VERIFY(front.isNull());
+            QVERIFY(stripFollowsThePageInFront());
+            QCOMPARE(m_main.activePage(), opened[expected]);
+            QCOMPARE(m_main.tabs().TabIndex(), opened[expected]->TabPos);
+        }
+    }
+
     void closingABackgroundPageKeepsTheActiveRouting()
     {
         openPages(2);
