@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 
 namespace {
@@ -31,6 +32,16 @@ QString partPath(const QWebEngineDownloadRequest *download)
 bool isRunning(const QWebEngineDownloadRequest *download)
 {
     return download && !download->isFinished();
+}
+
+// The window of the browser control whose page asked for the download; none
+// when no page did. The page's parent is its control, wherever the page is
+// shown (the full-screen view comes and goes).
+QWidget *ownerWindow(const QWebEngineDownloadRequest *download)
+{
+    const QWebEnginePage *page = download->page();
+    const auto *control = page ? qobject_cast<QWidget *>(page->parent()) : nullptr;
+    return control ? control->window() : nullptr;
 }
 
 } // namespace
@@ -157,7 +168,7 @@ void DownloadManager::removeLeftover(const Download &download)
 void DownloadManager::showWindow(QWebEngineDownloadRequest *download)
 {
     if (!m_window)
-        m_window = new DownloadsWindow;
+        m_window = new DownloadsWindow(ownerWindow(download));
     m_window->add(download);
     m_window->show();
     m_window->raise();

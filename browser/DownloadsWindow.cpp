@@ -129,7 +129,8 @@ bool DownloadRow::isFinished() const
     return !m_download || m_download->isFinished();
 }
 
-DownloadsWindow::DownloadsWindow() : m_rows(new QVBoxLayout)
+// A dialog of its owner's is what a window manager places over the owner.
+DownloadsWindow::DownloadsWindow(QWidget *owner) : QWidget(owner, Qt::Dialog), m_rows(new QVBoxLayout)
 {
     setWindowTitle(tr("Downloads"));
     auto *list = new QWidget;

@@ -41,11 +41,13 @@ private:
     QPushButton *m_showFolder;
 };
 
-// The program's one list of downloads, newest at the top; not modal.
+// The program's one list of downloads, newest at the top; not modal. It
+// opens over `owner`, the window the first download came from, and stays
+// above it.
 class DownloadsWindow : public QWidget {
     Q_OBJECT
 public:
-    DownloadsWindow();
+    explicit DownloadsWindow(QWidget *owner);
 
     void add(QWebEngineDownloadRequest *download);
     QList<DownloadRow *> rows() const;

@@ -37,19 +37,20 @@ class TWebBrowser::EnginePage : public QWebEnginePage {
 public:
     EnginePage(TWebBrowser *owner) : QWebEnginePage(sharedProfile(), owner), m_owner(owner)
     {
-        // The questions a site raises are asked in the page's own window.
+        // The questions a site raises are asked over the window that shows
+        // the page.
         connect(this, &QWebEnginePage::authenticationRequired, this, [this](const QUrl &url, QAuthenticator *auth) {
-            SignInDialog::ask(m_owner->window(), url.host(), auth);
+            SignInDialog::ask(shownIn(), url.host(), auth);
         });
         connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
                 [this](const QUrl &, QAuthenticator *auth, const QString &proxyHost) {
-                    SignInDialog::ask(m_owner->window(), tr("The proxy %1").arg(proxyHost), auth);
+                    SignInDialog::ask(shownIn(), tr("The proxy %1").arg(proxyHost), auth);
                 });
         connect(this, &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError &error) {
             answerCertificate(error);
         });
         connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl &origin, Feature feature) {
-            const bool allowed = allowFeature(m_owner->window(), origin, feature);
+            const bool allowed = allowFeature(shownIn(), origin, feature);
             setFeaturePermission(origin, feature, allowed ? PermissionGrantedByUser : PermissionDeniedByUser);
         });
         connect(this, &QWebEnginePage::loadFinished, this, &EnginePage::leaveErrorPage, Qt::QueuedConnection);
@@ -58,6 +59,14 @@ public:
     }
 
 private:
+    // The page's own window, or the full-screen one while the page fills the
+    // screen: a box over the window behind would pull that over the page.
+    QWidget *shownIn() const
+    {
+        const QWebEngineView *view = QWebEngineView::forPage(this);
+        return view ? view->window() : m_owner->window();
+    }
+
     // A certificate the engine does not let pass shows its error page.
     void answerCertificate(QWebEngineCertificateError error)
     {
@@ -65,7 +74,7 @@ private:
             error.rejectCertificate();
             return;
         }
-        if (allowCertificate(m_owner->window(), error)) {
+        if (allowCertificate(shownIn(), error)) {
             error.acceptCertificate();
             return;
         }

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -53,6 +54,9 @@ TfrmMain *frmMain = nullptr;
 TfrmMain::TfrmMain()
 {
     setupUi(this);
+    // When the page in front closes, the one the user had in front before it
+    // comes back, not the next in the order the pages were opened.
+    mdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     // The strip follows the window's width through the layout; its own
     // resize is the moment its new width is known.
     connect(TabControl, &TTabControl::resized, this, &TfrmMain::FormResize);

@@ -12,7 +12,9 @@
 
 #include <exception>
 
-TfrmSettings::TfrmSettings(QWidget *owner) : QWidget(owner, Qt::Window)
+// As a dialog of the frame the window opens centred over it, stays above
+// it, and takes Escape for Cancel.
+TfrmSettings::TfrmSettings(QWidget *owner) : QDialog(owner)
 {
     setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);

@@ -3,14 +3,14 @@
 #include "ui_frmSettings.h"
 
 #include <QByteArray>
-#include <QWidget>
+#include <QDialog>
 
 // The browser's settings window, "Internet Options": a window of its own
-// beside the frame, editing the inline-pictures setting, the favorites
-// folder and what a start opens in the current user's store, and deleting
-// the browsing history. OK and Apply write what the user
-// changed; Cancel and closing write nothing.
-class TfrmSettings : public QWidget, public Ui::frmSettings {
+// over the frame and not modal, editing the inline-pictures setting, the
+// favorites folder and what a start opens in the current user's store, and
+// deleting the browsing history. OK and Apply write what the user changed;
+// Cancel, Escape and closing write nothing.
+class TfrmSettings : public QDialog, public Ui::frmSettings {
     Q_OBJECT
 public:
     explicit TfrmSettings(QWidget *owner);

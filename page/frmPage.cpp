@@ -510,8 +510,10 @@ bool TfrmPage::eventFilter(QObject *watched, QEvent *event)
         return key == VirtualKey::None;
     }
     // The box keeps a selection made as it gains the focus; a click then
-    // places the caret, as it would after the selection anywhere else.
-    if (watched == edAddr && event->type() == QEvent::FocusIn && isControlFocusChange(event))
+    // places the caret, as it would after the selection anywhere else. The
+    // keyboard the frame hands about while the page comes forward is not
+    // the user entering the box.
+    if (watched == edAddr && event->type() == QEvent::FocusIn && isControlFocusChange(event) && !m_keyboardComesBack)
         edAddrEnter();
     if (watched == lstHistory && event->type() == QEvent::FocusOut && isControlFocusChange(event))
         lstHistoryExit();
@@ -556,17 +558,68 @@ void TfrmPage::followActivation(QMdiSubWindow *window)
     m_activationSources << connect(window, &QMdiSubWindow::windowStateChanged, this,
                                    [this](Qt::WindowStates, Qt::WindowStates now) {
                                        m_frameActive = now.testFlag(Qt::WindowActive);
+                                       // A page that goes behind again has nothing to get back.
+                                       m_keyboardComesBack = m_keyboardComesBack && m_frameActive;
                                        updateActivation();
                                    })
                         << connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
                                if (!now)
                                    return;
+                               rememberKeyboard(now);
                                const QMdiSubWindow *frame = frameWindow();
                                m_focusOnFrameControls = frame && now->window() == frame->window()
                                                         && !frame->mdiArea()->isAncestorOf(now);
                                updateActivation();
                            });
+    followKeyboard(window);
     window->installEventFilter(new TitleBarPressFollowsPointer(window));
+}
+
+// A page brought forward by its tab, the frame's keys or the close of the
+// page in front gets the keyboard back where it last had it. When a click
+// into the page brings it forward, the keyboard is where the click put it
+// already. On its way forward the frame moves the keyboard about by itself
+// (it hides a window for a moment as it maximises it), so where it lands is
+// decided once the frame has settled.
+void TfrmPage::followKeyboard(QMdiSubWindow *window)
+{
+    m_activationSources << connect(window, &QMdiSubWindow::aboutToActivate, this, [this] {
+        m_keyboardComesBack = !isAncestorOf(QApplication::focusWidget());
+    }) << connect(window->mdiArea(), &QMdiArea::subWindowActivated, this, [this, window](QMdiSubWindow *active) {
+        if (active != window)
+            return;
+        if (m_keyboardComesBack) {
+            m_keyboardComesBack = false;
+            giveKeyboardBack();
+        }
+        rememberKeyboard(QApplication::focusWidget());
+    });
+}
+
+// Only the keyboard's own moves inside the page in front count: leaving it
+// for the tab strip or another page says nothing about where it was here,
+// and a control hidden with its window has it only by the frame's doing.
+void TfrmPage::rememberKeyboard(QWidget *focus)
+{
+    if (!m_frameActive || m_keyboardComesBack || !focus || !focus->isVisible())
+        return;
+    if (focus == WB || WB->isAncestorOf(focus))
+        m_keyboardAt = nullptr;
+    else if (isAncestorOf(focus))
+        m_keyboardAt = focus;
+}
+
+// The document the engine shows now may be another widget than the one that
+// had the keyboard. The suggestion list hides as the keyboard leaves it, and
+// hands it to its address box.
+void TfrmPage::giveKeyboardBack()
+{
+    QWidget *target = WB;
+    if (m_keyboardAt)
+        target = m_keyboardAt->isVisible() ? m_keyboardAt.data() : edAddr;
+    // As when a window comes back: the address box keeps its caret and
+    // selection instead of selecting all it holds.
+    target->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool TfrmPage::isActivePage() const

@@ -5,6 +5,7 @@
 #include "ui_frmPage.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -124,6 +125,9 @@ private:
     void putBackSavedHook();
     void stopKeyboardRouting();
     void AppMessage(QObject *receiver, QEvent *event, bool &Handled);
+    void followKeyboard(QMdiSubWindow *window);
+    void rememberKeyboard(QWidget *focus);
+    void giveKeyboardBack();
 
     // The frame window's active mark, where the focus last went, and the
     // page's activation as its handlers last saw it.
@@ -133,4 +137,10 @@ private:
     QList<QMetaObject::Connection> m_activationSources;
     // Set by closing: the page's routine is never installed again.
     bool m_closed = false;
+    // The page's own control that last had the keyboard; none while the
+    // document had it.
+    QPointer<QWidget> m_keyboardAt;
+    // Set from the start of the page's coming forward without the keyboard
+    // until the frame has settled and the keyboard is given back.
+    bool m_keyboardComesBack = false;
 };

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include <signal.h>
 
@@ -53,6 +54,8 @@ void signInAsStaff(SignInDialog &dialog)
 // by its default button when none is, recording the box's caption and text.
 struct BoxAnswer {
     QString caption, text, defaultButton;
+    // The window the box was placed over.
+    QPointer<QWindow> over;
     ModalAnswer<QMessageBox> answer;
 
     explicit BoxAnswer(const QString &buttonText)
@@ -60,6 +63,7 @@ struct BoxAnswer {
               caption = box.windowTitle();
               text = box.text();
               defaultButton = box.defaultButton() ? box.defaultButton()->text() : QString();
+              over = box.windowHandle()->transientParent();
               for (QAbstractButton *button : box.buttons())
                   if (button->text() == buttonText) {
                       button->click();
@@ -72,6 +76,15 @@ struct BoxAnswer {
     }
     bool asked() const { return answer.given(); }
 };
+
+// A page that fills the screen at a click and says so in its title.
+void replyFullScreenPage(const LocalHttpServer::Request &, QTcpSocket *socket)
+{
+    LocalHttpServer::replyHtml(socket, "<body style='margin:0'><div id=d style='width:100vw;height:100vh;background:#246'"
+                                       " onclick='d.requestFullscreen()'></div><script>document.onfullscreenchange = () =>"
+                                       " document.title = document.fullscreenElement ? 'full' : 'normal';"
+                                       " document.title = 'ready'</script></body>");
+}
 
 } // namespace
 
@@ -130,13 +143,7 @@ private slots:
         m_server.on("/titled", [](const auto &request, QTcpSocket *socket) {
             LocalHttpServer::replyHtml(socket, "<title>titled " + request.headers.value("host") + "</title>");
         });
-        m_server.on("/full", [](const auto &, QTcpSocket *socket) {
-            LocalHttpServer::replyHtml(
-                socket, "<body style='margin:0'><div id=d style='width:100vw;height:100vh;background:#246'"
-                        " onclick='d.requestFullscreen()'></div><script>document.onfullscreenchange = () =>"
-                        " document.title = document.fullscreenElement ? 'full' : 'normal';"
-                        " document.title = 'ready'</script></body>");
-        });
+        m_server.on("/full", replyFullScreenPage);
         m_server.on("/alert", [](const auto &, QTcpSocket *socket) {
             LocalHttpServer::replyHtml(socket, "<script>alert('Hello from the page'); document.title = 'after'</script>");
         });
@@ -186,8 +193,10 @@ private slots:
         Browser browser;
         QString caption, message;
         QLineEdit::EchoMode echo = QLineEdit::Normal;
+        QPointer<QWindow> over;
         const ModalAnswer<SignInDialog> signInBox([&](SignInDialog &dialog) {
             caption = dialog.windowTitle();
+            over = dialog.windowHandle()->transientParent();
             message = dialog.message()->text();
             echo = dialog.password()->echoMode();
             if (!signIn) {
@@ -202,6 +211,7 @@ private slots:
         QCOMPARE(caption, QStringLiteral("Sign in"));
         QCOMPARE(message, host + QStringLiteral(" asks for a user name and password for \"Staff area\"."));
         QCOMPARE(echo, QLineEdit::Password);
+        QCOMPARE(over, browser.control.windowHandle());
     }
 
     // Nothing the program wrote after a sign-in holds the password.
@@ -268,6 +278,7 @@ private slots:
         QCOMPARE(denied.caption, QStringLiteral("Permission"));
         QCOMPARE(denied.text, m_server.url("") + QStringLiteral(" wants to show notifications."));
         QCOMPARE(denied.defaultButton, QStringLiteral("Deny"));
+        QCOMPARE(denied.over, browser.control.windowHandle());
 
         const QString otherSite = QString(m_server.url("/notify")).replace("127.0.0.1", "localhost");
         const BoxAnswer allowed(QStringLiteral("Allow"));
@@ -308,6 +319,37 @@ private slots:
             QTRY_VERIFY(screen.isNull());
             QCOMPARE(QWebEngineView::forPage(browser.page()), browser.control.findChild<QWebEngineView *>());
         }
+    }
+
+    // A question a page raises while it fills the screen comes over the page,
+    // not over the window behind it, which would come in front with it.
+    void aQuestionInFullScreenIsAskedOverIt()
+    {
+        // A site of its own, which no other test has signed in to.
+        LocalHttpServer site;
+        QVERIFY(site.listen());
+        site.on("/full", replyFullScreenPage);
+        site.on("/secret", [](const auto &, QTcpSocket *socket) {
+            LocalHttpServer::reply(socket, "401 Unauthorized", "WWW-Authenticate: Basic realm=\"Staff area\"\r\n", {});
+        });
+        Browser browser;
+        QVERIFY(loadAndWait(browser.control, site.url("/full")));
+        QTRY_COMPARE(browser.title, QStringLiteral("ready"));
+        QTest::mouseClick(browser.control.documentWidget(), Qt::LeftButton, {}, browser.centre());
+        QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("full"), 30000);
+        QPointer<QWidget> screen = QApplication::activeWindow();
+        QVERIFY(screen && screen != browser.control.window());
+        QPointer<QWindow> over;
+        const ModalAnswer<SignInDialog> asked([&](SignInDialog &dialog) {
+            over = dialog.windowHandle()->transientParent();
+            dialog.reject();
+        });
+        browser.page()->runJavaScript(QStringLiteral("fetch('/secret').then(r => document.title = 'answer ' + r.status)"));
+        QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("answer 401"), 30000);
+        QVERIFY(asked.given());
+        QCOMPARE(over, screen->windowHandle());
+        browser.page()->runJavaScript(QStringLiteral("document.exitFullscreen()"));
+        QTRY_VERIFY_WITH_TIMEOUT(screen.isNull(), 30000);
     }
 
     // Each host asks once; 127.0.0.1 is refused, localhost let through.

@@ -1,8 +1,11 @@
-// The captions the window system really shows: read from the X server, where
-// a suffix that Qt adds below QWindow::title() would show.
+// What the window system really holds of the program's windows, read from
+// the X server: their captions, where a suffix that Qt adds below
+// QWindow::title() would show, and the window each belongs to, which a
+// window manager places it over.
 #include "GuiTestMain.h"
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
+#include "browser/DownloadsWindow.h"
 #include "main/frmSettings.h"
 
 #include <QInputDialog>
@@ -25,6 +28,21 @@ QString x11Title(const QWidget &window)
     if (start < 0 || !line.endsWith(u'"'))
         return QStringLiteral("<no name: %1>").arg(line);
     return line.mid(start + 4, line.size() - start - 5).replace(QStringLiteral("\\\""), QStringLiteral("\""));
+}
+
+// The window `window` is transient for, as the window manager reads it; 0
+// for none.
+WId x11TransientFor(const QWidget &window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(window.winId()), QStringLiteral("WM_TRANSIENT_FOR")});
+    if (!xprop.waitForFinished(10000) || xprop.exitCode() != 0)
+        return 0;
+    // WM_TRANSIENT_FOR(WINDOW): window id # 0x400018
+    const QString line = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+    const qsizetype hash = line.lastIndexOf(u'#');
+    return hash < 0 ? 0 : line.mid(hash + 1).trimmed().toULongLong(nullptr, 16);
 }
 
 // For a modal dialog, whose own event loop must go on: waits a while for the
@@ -101,6 +119,21 @@ private slots:
         QVERIFY(settings);
         QTRY_COMPARE(x11Title(*settings), QStringLiteral("Internet Options"));
         settings->close();
+    }
+
+    void theSettingsAndDownloadsWindowsBelongToTheFrame()
+    {
+        frmMain->mnuToolSSettings->trigger();
+        auto *settings = frmMain->findChild<TfrmSettings *>();
+        QVERIFY(settings);
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        QCOMPARE(x11TransientFor(*settings), frmMain->winId());
+        settings->close();
+
+        DownloadsWindow downloads(frmMain);
+        downloads.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&downloads));
+        QCOMPARE(x11TransientFor(downloads), frmMain->winId());
     }
 };
 

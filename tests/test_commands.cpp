@@ -649,6 +649,23 @@ private slots:
         QCOMPARE(readBytes(Registry::storePath()), before);
     }
 
+    // Escape is Cancel, pressed as a user presses it.
+    void settingsEscapeWritesNothingAndCloses()
+    {
+        const QByteArray before = readBytes(Registry::storePath());
+        main().mnuToolSSettings->trigger();
+        TfrmSettings *settings = settingsWindow();
+        QVERIFY(settings);
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        settings->chkShowPictures->setChecked(false);
+        settings->edFavorites->setText(QStringLiteral("/changed"));
+        settings->edFavorites->setFocus();
+        QTest::keyClick(settings->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!settingsWindow());
+        QCOMPARE(readBytes(Registry::storePath()), before);
+        QVERIFY(main().cmdShowPictures->isChecked());
+    }
+
     void settingsOnAnUnwritableStoreSayWhyAndStayOpen()
     {
         main().mnuToolSSettings->trigger();

@@ -146,6 +146,8 @@ private slots:
         QCOMPARE(proposed, QDir(m_folder).filePath(QStringLiteral("report.bin")));
         QVERIFY(window()->isVisible());
         QCOMPARE(window()->windowTitle(), QStringLiteral("Downloads"));
+        // Over the window the download came from.
+        QCOMPARE(window()->windowHandle()->transientParent(), m_browser->windowHandle());
         DownloadRow *row = window()->rows().first();
         QCOMPARE(row->fileName(), QStringLiteral("chosen.bin"));
         QTRY_VERIFY_WITH_TIMEOUT(row->statusText().startsWith(QStringLiteral("Done")), 30000);

@@ -25,6 +25,19 @@ class TestPageActivation : public QObject {
         QTest::mouseClick(&m_main.tabs(), Qt::LeftButton, {}, m_main.tabs().tabRect(index).center());
     }
 
+    // A click as the window system delivers it, at the middle of `widget`'s
+    // `rect`: it passes through the window, as a user's does.
+    static void clickInWindow(QWidget *widget, QRect rect = {})
+    {
+        const QPoint at = (rect.isNull() ? widget->rect() : rect).center();
+        QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, {}, widget->mapTo(widget->window(), at));
+    }
+
+    [[nodiscard]] static bool keyboardIsIn(QWidget *widget)
+    {
+        return waitUntil([&] { return QApplication::focusWidget() == widget; });
+    }
+
     // The tab strip selects the page in front, and that page's routine
     // is the hook.
     [[nodiscard]] bool stripFollowsThePageInFront()
@@ -141,6 +154,90 @@ private slots:
             QCOMPARE(frmMain->mdiArea->subWindowList().size(), open - 1);
             QVERIFY(stripFollowsThePageInFront());
         }
+    }
+
+    // A B C D opened, then B and D brought forward by their tabs: each close
+    // of the page in front brings back the one in front before it.
+    void closingThePageInFrontBringsBackThePreviousOne()
+    {
+        openPages(3);
+        QList<QPointer<TfrmPage>> opened(Pages.begin(), Pages.begin() + 4);
+        for (const int tab : {1, 3}) {
+            clickTab(tab);
+            QVERIFY(stripFollowsThePageInFront());
+        }
+        QCOMPARE(m_main.activePage(), opened[3]);
+        for (const int expected : {1, 2, 0}) {
+            QPointer<QMdiSubWindow> front = m_main.activePage()->frameWindow();
+            clickCloseBox(front);
+            QTRY_VERIFY(front.isNull());
+            QVERIFY(stripFollowsThePageInFront());
+            QCOMPARE(m_main.activePage(), opened[expected]);
+            QCOMPARE(m_main.tabs().TabIndex(), opened[expected]->TabPos);
+        }
+    }
+
+    // Page 0 was left with the keyboard in its document, page 1 while its
+    // address was being typed: each gets it back there, the typing goes on
+    // where it stopped.
+    void aPageBroughtForwardGetsTheKeyboardWhereItLastHadIt()
+    {
+        QTemporaryDir folder;
+        clickInWindow(Pages[0]->edAddr);
+        QTest::keyClicks(Pages[0]->edAddr, writePage(folder, QStringLiteral("a.html")));
+        QTest::keyClick(Pages[0]->edAddr, Qt::Key_Return);
+        QVERIFY(m_main.loads().waitFor(fileUrl(folder.filePath(QStringLiteral("a.html")))));
+        QVERIFY(keyboardIsIn(Pages[0]->WB->documentWidget()));
+        openPages(1);
+        clickInWindow(Pages[1]->edAddr);
+        QVERIFY(keyboardIsIn(Pages[1]->edAddr));
+        QTest::keyClicks(Pages[1]->edAddr, QStringLiteral("exam"));
+
+        for (int round = 0; round < 2; ++round) {
+            clickInWindow(&m_main.tabs(), m_main.tabs().tabRect(0));
+            QVERIFY(stripFollowsThePageInFront());
+            QVERIFY(keyboardIsIn(Pages[0]->WB->documentWidget()));
+            clickInWindow(&m_main.tabs(), m_main.tabs().tabRect(1));
+            QVERIFY(stripFollowsThePageInFront());
+            QVERIFY(keyboardIsIn(Pages[1]->edAddr));
+        }
+        QTest::keyClicks(Pages[1]->edAddr, QStringLiteral("ple"));
+        QCOMPARE(Pages[1]->edAddr->text(), QStringLiteral("example"));
+    }
+
+    void closingThePageInFrontGivesTheKeyboardBackToTheOneBehind()
+    {
+        clickInWindow(Pages[0]->edAddr);
+        QTest::keyClicks(Pages[0]->edAddr, QStringLiteral("typed"));
+        openPages(1);
+        clickInWindow(Pages[1]->WB->documentWidget());
+        QVERIFY(keyboardIsIn(Pages[1]->WB->documentWidget()));
+        clickCloseBox(Pages[1]->frameWindow());
+        QVERIFY(stripFollowsThePageInFront());
+        QCOMPARE(m_main.activePage(), Pages[0]);
+        QVERIFY(keyboardIsIn(Pages[0]->edAddr));
+        QCOMPARE(Pages[0]->edAddr->text(), QStringLiteral("typed"));
+    }
+
+    // Where a click brings a page forward, the keyboard goes where the
+    // click was, not where the page last had it.
+    void aClickIntoAPageBehindPutsTheKeyboardWhereItWas()
+    {
+        openPages(1);
+        for (QMdiSubWindow *window : frmMain->mdiArea->subWindowList())
+            window->showNormal();
+        frmMain->mdiArea->tileSubWindows();
+        clickInWindow(Pages[0]->WB->documentWidget());
+        QVERIFY(keyboardIsIn(Pages[0]->WB->documentWidget()));
+        clickInWindow(Pages[1]->edAddr);
+        QVERIFY(keyboardIsIn(Pages[1]->edAddr));
+        clickInWindow(Pages[0]->edAddr);
+        QVERIFY(stripFollowsThePageInFront());
+        QCOMPARE(m_main.activePage(), Pages[0]);
+        QVERIFY(keyboardIsIn(Pages[0]->edAddr));
+        clickInWindow(Pages[1]->WB->documentWidget());
+        QCOMPARE(m_main.activePage(), Pages[1]);
+        QVERIFY(keyboardIsIn(Pages[1]->WB->documentWidget()));
     }
 
     void closingABackgroundPageKeepsTheActiveRouting()
