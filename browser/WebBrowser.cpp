@@ -209,8 +209,10 @@ TWebBrowser::TWebBrowser(QWidget *parent)
 
 TWebBrowser::~TWebBrowser()
 {
-    // The page goes with this control, not with the full-screen view.
-    setFullScreen(false);
+    // The page goes with this control; the full-screen view only lets go of
+    // it. Putting it back into the control's own view would rebuild widgets
+    // whose parents are being taken down (the program ending in full screen).
+    m_fullScreen.reset();
 }
 
 // Shown instead of a page whose process is gone, so that the user sees

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestSupport.h"
 #include "browser/WebBrowser.h"
 
 #include <QApplication>
@@ -7,6 +8,9 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslKey>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -115,4 +119,24 @@ void answerModal(std::function<void(T *)> answer)
     const bool ok = QTest::qWaitFor([&done] { return done; }, 30000);
     browser.OnProgressChange = nullptr;
     return ok;
+}
+
+// A self-signed certificate for 127.0.0.1, made for this run.
+[[nodiscard]] inline bool makeCertificate(const QString &folder, QSslConfiguration &configuration)
+{
+    QProcess openssl;
+    openssl.setWorkingDirectory(folder);
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-keyout",
+                   "key.pem", "-out", "cert.pem"});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+        return false;
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(folder + QStringLiteral("/cert.pem"));
+    const QSslKey key(readBytes(folder + QStringLiteral("/key.pem")), QSsl::Rsa);
+    if (certificates.isEmpty() || key.isNull())
+        return false;
+    configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(certificates.first());
+    configuration.setPrivateKey(key);
+    return true;
 }

@@ -10,9 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
-#include <QSslKey>
 #include <QSslServer>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
@@ -63,26 +61,6 @@ std::shared_ptr<BoxAnswer> answerBox(const QString &buttonText)
 }
 
 } // namespace
-
-// A self-signed certificate for 127.0.0.1, made for this run.
-[[nodiscard]] bool makeCertificate(const QString &folder, QSslConfiguration &configuration)
-{
-    QProcess openssl;
-    openssl.setWorkingDirectory(folder);
-    openssl.start(QStringLiteral("openssl"),
-                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-keyout",
-                   "key.pem", "-out", "cert.pem"});
-    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
-        return false;
-    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(folder + QStringLiteral("/cert.pem"));
-    const QSslKey key(readBytes(folder + QStringLiteral("/key.pem")), QSsl::Rsa);
-    if (certificates.isEmpty() || key.isNull())
-        return false;
-    configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setLocalCertificate(certificates.first());
-    configuration.setPrivateKey(key);
-    return true;
-}
 
 class TestBrowserServices : public QObject {
     Q_OBJECT
