@@ -17,7 +17,6 @@
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
 #include <QWebEngineFullScreenRequest>
-#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
 #include <QWebEngineView>
@@ -51,7 +50,6 @@ public:
             const bool allowed = allowFeature(m_owner->window(), origin, feature);
             setFeaturePermission(origin, feature, allowed ? PermissionGrantedByUser : PermissionDeniedByUser);
         });
-        connect(this, &QWebEnginePage::loadFinished, this, &EnginePage::leaveErrorPage, Qt::QueuedConnection);
     }
 
 protected:
@@ -64,33 +62,16 @@ protected:
     }
 
 private:
-    // A certificate the engine does not let pass shows its error page.
+    // A refused certificate, or one the engine does not let pass, shows the
+    // engine's error page in place of the site's, at the site's address.
     void answerCertificate(QWebEngineCertificateError error)
     {
-        if (!error.isOverridable()) {
-            error.rejectCertificate();
-            return;
-        }
-        if (allowCertificate(m_owner->window(), error)) {
+        if (error.isOverridable() && allowCertificate(m_owner->window(), error))
             error.acceptCertificate();
-            return;
-        }
-        // The engine's error page comes in place of the site's; from
-        // there the user goes back where he came from.
-        error.rejectCertificate();
-        m_backFromErrorPage = true;
+        else
+            error.rejectCertificate();
     }
 
-    void leaveErrorPage()
-    {
-        if (!m_backFromErrorPage)
-            return;
-        m_backFromErrorPage = false;
-        if (history()->canGoBack())
-            triggerAction(Back);
-    }
-
-    bool m_backFromErrorPage = false;
     TWebBrowser *m_owner;
 };
 

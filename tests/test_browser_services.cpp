@@ -269,22 +269,41 @@ private slots:
         }
     }
 
-    // Each host asks once; 127.0.0.1 is refused, localhost let through.
+    // Only "Continue anyway" is kept, for its host and certificate: "Go back"
+    // shows the engine's error page and the next visit asks again; the same
+    // host with another certificate asks anew. 127.0.0.1 is refused,
+    // localhost let through.
     void certificateWarnings()
     {
+        QTemporaryDir otherFolder;
+        QSslConfiguration otherCertificate;
+        QVERIFY(makeCertificate(otherFolder.path(), otherCertificate));
+        auto *otherTls = new QSslServer;
+        otherTls->setSslConfiguration(otherCertificate);
+        ScriptedHttpServer otherTlsServer(otherTls);
+        QVERIFY(otherTlsServer.listen());
+        otherTlsServer.on("/private", [](const auto &, QTcpSocket *socket) {
+            ScriptedHttpServer::replyHtml(socket, "<title>private page</title>");
+        });
+
         Browser browser;
         QVERIFY(loadAndWait(browser.control, m_server.url("/titled")));
         const QString refused = m_tlsServer.url("/private", QStringLiteral("https"));
-        auto goBack = answerBox(QString()); // its default
-        answerModal<QMessageBox>([](QMessageBox *box) { box->defaultButton()->click(); });
-        QVERIFY(loadAndWait(browser.control, refused));
-        QTRY_VERIFY_WITH_TIMEOUT(goBack->asked, 30000);
-        QCOMPARE(goBack->caption, QStringLiteral("Security warning"));
-        QVERIFY2(goBack->text.startsWith(QStringLiteral("The connection to 127.0.0.1 is not secure: ")),
-                 qPrintable(goBack->text));
-        QCOMPARE(goBack->defaultButton, QStringLiteral("Go back"));
-        QTRY_COMPARE_WITH_TIMEOUT(browser.control.LocationURL(), m_server.url("/titled"), 30000);
-        QVERIFY(browser.title != QStringLiteral("private page"));
+        for (int visit = 1; visit <= 2; ++visit) {
+            auto goBack = answerBox(QString()); // its default
+            answerModal<QMessageBox>([](QMessageBox *box) { box->defaultButton()->click(); });
+            browser.title.clear();
+            QVERIFY(loadAndWait(browser.control, refused));
+            QTRY_VERIFY2_WITH_TIMEOUT(goBack->asked, qPrintable(QStringLiteral("visit %1").arg(visit)), 30000);
+            QCOMPARE(goBack->caption, QStringLiteral("Security warning"));
+            QVERIFY2(goBack->text.startsWith(QStringLiteral("The connection to 127.0.0.1 is not secure: ")),
+                     qPrintable(goBack->text));
+            QCOMPARE(goBack->defaultButton, QStringLiteral("Go back"));
+            // The engine's error page, where the user was going.
+            QCOMPARE(browser.control.LocationURL(), refused);
+            QTRY_VERIFY(!browser.title.isEmpty());
+            QVERIFY(browser.title != QStringLiteral("private page"));
+        }
 
         const QString allowed = QString(refused).replace("127.0.0.1", "localhost");
         auto proceed = answerBox(QStringLiteral("Continue anyway"));
@@ -293,15 +312,23 @@ private slots:
         QVERIFY(proceed->asked);
 
         auto again = answerBox(QStringLiteral("Continue anyway"));
-        QVERIFY(loadAndWait(browser.control, refused));
-        QVERIFY(browser.title != QStringLiteral("private page"));
         browser.title.clear();
         QVERIFY(loadAndWait(browser.control, allowed + QStringLiteral("?again")));
         QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("private page"), 30000);
         QVERIFY(!again->asked);
-        QCOMPARE(std::count_if(m_tlsServer.requests().begin(), m_tlsServer.requests().end(),
-                               [](const auto &request) { return request.headers.value("host").startsWith("127."); }),
-                 0);
+
+        // Chosen last: the box left armed above answers it.
+        const QString otherCertificateSite =
+            otherTlsServer.url("/private", QStringLiteral("https")).replace("127.0.0.1", "localhost");
+        browser.title.clear();
+        QVERIFY(loadAndWait(browser.control, otherCertificateSite));
+        QTRY_VERIFY_WITH_TIMEOUT(again->asked, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("private page"), 30000);
+
+        for (const ScriptedHttpServer *server : {&m_tlsServer, &otherTlsServer})
+            QCOMPARE(std::count_if(server->requests().begin(), server->requests().end(),
+                                   [](const auto &request) { return request.headers.value("host").startsWith("127."); }),
+                     0);
     }
 };
 
