@@ -11,8 +11,10 @@
 #include <QProcess>
 #include <QSslConfiguration>
 #include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -140,3 +142,28 @@ void answerModal(std::function<void(T *)> answer)
     configuration.setPrivateKey(key);
     return true;
 }
+
+// An HTTPS server on 127.0.0.1 with a self-signed certificate of its own,
+// made when it starts (two of them: two certificates for one host). Its
+// page "/private" is titled "private page".
+class SelfSignedHttpsServer {
+public:
+    [[nodiscard]] bool start()
+    {
+        QSslConfiguration configuration;
+        if (!makeCertificate(m_folder.path(), configuration))
+            return false;
+        m_tls->setSslConfiguration(configuration);
+        m_server.on("/private", [](const auto &, QTcpSocket *socket) {
+            ScriptedHttpServer::replyHtml(socket, "<title>private page</title>");
+        });
+        return m_server.listen();
+    }
+    QString url(const QByteArray &path) const { return m_server.url(path, QStringLiteral("https")); }
+    const QList<ScriptedHttpServer::Request> &requests() const { return m_server.requests(); }
+
+private:
+    QTemporaryDir m_folder;
+    QSslServer *m_tls = new QSslServer;
+    ScriptedHttpServer m_server{m_tls};
+};

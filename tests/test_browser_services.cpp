@@ -11,8 +11,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSslServer>
-#include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -65,21 +63,13 @@ std::shared_ptr<BoxAnswer> answerBox(const QString &buttonText)
 class TestBrowserServices : public QObject {
     Q_OBJECT
     ScriptedHttpServer m_server;
-    QTemporaryDir m_certificateFolder;
-    QSslServer *m_tls = new QSslServer;
-    ScriptedHttpServer m_tlsServer{m_tls};
+    SelfSignedHttpsServer m_tlsServer;
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_server.listen());
-        QSslConfiguration tls;
-        QVERIFY(makeCertificate(m_certificateFolder.path(), tls));
-        m_tls->setSslConfiguration(tls);
-        QVERIFY(m_tlsServer.listen());
-        m_tlsServer.on("/private", [](const auto &, QTcpSocket *socket) {
-            ScriptedHttpServer::replyHtml(socket, "<title>private page</title>");
-        });
+        QVERIFY(m_tlsServer.start());
         const QByteArray expected = "Basic " + (User + ':' + Password).toBase64();
         m_server.on("/secret", [expected](const auto &request, QTcpSocket *socket) {
             if (request.headers.value("authorization") == expected)
@@ -275,20 +265,12 @@ private slots:
     // localhost let through.
     void certificateWarnings()
     {
-        QTemporaryDir otherFolder;
-        QSslConfiguration otherCertificate;
-        QVERIFY(makeCertificate(otherFolder.path(), otherCertificate));
-        auto *otherTls = new QSslServer;
-        otherTls->setSslConfiguration(otherCertificate);
-        ScriptedHttpServer otherTlsServer(otherTls);
-        QVERIFY(otherTlsServer.listen());
-        otherTlsServer.on("/private", [](const auto &, QTcpSocket *socket) {
-            ScriptedHttpServer::replyHtml(socket, "<title>private page</title>");
-        });
+        SelfSignedHttpsServer otherTlsServer;
+        QVERIFY(otherTlsServer.start());
 
         Browser browser;
         QVERIFY(loadAndWait(browser.control, m_server.url("/titled")));
-        const QString refused = m_tlsServer.url("/private", QStringLiteral("https"));
+        const QString refused = m_tlsServer.url("/private");
         for (int visit = 1; visit <= 2; ++visit) {
             auto goBack = answerBox(QString()); // its default
             answerModal<QMessageBox>([](QMessageBox *box) { box->defaultButton()->click(); });
@@ -319,13 +301,13 @@ private slots:
 
         // Chosen last: the box left armed above answers it.
         const QString otherCertificateSite =
-            otherTlsServer.url("/private", QStringLiteral("https")).replace("127.0.0.1", "localhost");
+            otherTlsServer.url("/private").replace("127.0.0.1", "localhost");
         browser.title.clear();
         QVERIFY(loadAndWait(browser.control, otherCertificateSite));
         QTRY_VERIFY_WITH_TIMEOUT(again->asked, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("private page"), 30000);
 
-        for (const ScriptedHttpServer *server : {&m_tlsServer, &otherTlsServer})
+        for (const SelfSignedHttpsServer *server : {&m_tlsServer, &otherTlsServer})
             QCOMPARE(std::count_if(server->requests().begin(), server->requests().end(),
                                    [](const auto &request) { return request.headers.value("host").startsWith("127."); }),
                      0);

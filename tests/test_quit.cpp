@@ -6,8 +6,6 @@
 #include "ServiceTestSupport.h"
 
 #include <QProcess>
-#include <QSslServer>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -24,22 +22,14 @@ QByteArray attachmentHeaders(const QByteArray &name)
 class TestQuit : public QObject {
     Q_OBJECT
     ScriptedHttpServer m_server;
-    QTemporaryDir m_certificateFolder;
-    QSslServer *m_tls = new QSslServer;
-    ScriptedHttpServer m_tlsServer{m_tls};
+    SelfSignedHttpsServer m_tlsServer;
     QList<QPointer<QTcpSocket>> m_heldBack;
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_server.listen());
-        QSslConfiguration tls;
-        QVERIFY(makeCertificate(m_certificateFolder.path(), tls));
-        m_tls->setSslConfiguration(tls);
-        QVERIFY(m_tlsServer.listen());
-        m_tlsServer.on("/private", [](const auto &, QTcpSocket *socket) {
-            ScriptedHttpServer::replyHtml(socket, "<title>private page</title>");
-        });
+        QVERIFY(m_tlsServer.start());
         m_server.on("/file.bin", [](const auto &, QTcpSocket *socket) {
             ScriptedHttpServer::reply(socket, "200 OK", attachmentHeaders("file.bin"), QByteArray(4096, 'x'));
         });
@@ -84,7 +74,7 @@ private slots:
             {"running-download", m_server.url("/slow.bin")},
             {"settings", QString()},
             {"sign-in", m_server.url("/secret")},
-            {"certificate", m_tlsServer.url("/private", QStringLiteral("https"))},
+            {"certificate", m_tlsServer.url("/private")},
             {"permission", m_server.url("/notify")},
             {"script-dialog", m_server.url("/alert")},
             {"full-screen", m_server.url("/full")},
@@ -111,10 +101,10 @@ private slots:
         const QByteArray output = program.readAllStandardOutput();
         const QByteArray errors = program.readAllStandardError();
         const QByteArray said = "said: " + output + "\nerrors (last part): " + errors.right(2000);
-        QVERIFY2(ended, "still running: " + said);
-        QVERIFY2(output.contains("open " + kind.toUtf8() + '\n'), said);
+        QVERIFY2(ended, ("still running; " + said).constData());
+        QVERIFY2(output.contains("open " + kind.toUtf8() + '\n'), said.constData());
         QCOMPARE(output.contains("asked\n"), kind == QStringLiteral("running-download"));
-        QVERIFY2(program.exitStatus() == QProcess::NormalExit, said);
+        QVERIFY2(program.exitStatus() == QProcess::NormalExit, said.constData());
         QCOMPARE(program.exitCode(), 0);
     }
 };
