@@ -1,12 +1,13 @@
 #include "app/Startup.h"
 
 #include "app/FavoriteStore.h"
-#include "app/History.h"
+#include "app/HistoryList.h"
 #include "app/HistorySaver.h"
+#include "app/LastPages.h"
 #include "app/mainModule.h"
 #include "main/frmMain.h"
 #include "page/frmPage.h"
-#include "platform/AppPaths.h"
+#include "app/HistoryFile.h"
 #include "platform/Application.h"
 
 #include <QMdiSubWindow>
@@ -30,8 +31,12 @@ std::unique_ptr<TfrmMain> startUp(Application &app)
     frmMain = mainWindow.get();
     mainWindow->show();
     FoundFiles.clear();
-    OpenPage(QByteArray());
+    ReopenLastPages = readReopenLastPages();
+    const QList<QByteArray> lastPages = ReopenLastPages ? loadLastPages(lastPagesFilePath()) : QList<QByteArray>();
+    OpenPage(lastPages.value(0));
     Pages[0]->frameWindow()->showMaximized();
+    for (const QByteArray &address : lastPages.sliced(std::min<qsizetype>(1, lastPages.size())))
+        OpenPage(address);
     return mainWindow;
 }
 
@@ -53,11 +58,12 @@ int runKelvro(Application &app)
     // box waiting for an answer (whose own loop ends too). Left to Qt, any
     // such window would keep the process running with nothing to show for
     // it. The pages go with the main window, without their close handling,
-    // and nothing is saved now: the history and the favorite were saved as
-    // they changed.
+    // and nothing is saved now: the history, the favorite and the open pages
+    // were saved as they changed.
     QObject::connect(mainWindow.get(), &TfrmMain::closed, &app, [] { QCoreApplication::exit(0); });
     const int code = app.exec();
     TheHistorySaver().flush();
+    FlushRememberedPages();
     mainWindow.reset();
     frmMain = nullptr;
     ClearPageSlots();

@@ -1,21 +1,71 @@
 #include "app/mainModule.h"
 
+#include "app/HistoryFile.h"
 #include "app/HistorySaver.h"
-
+#include "app/LastPages.h"
+#include "browser/Profile.h"
 #include "main/frmMain.h"
 #include "page/frmPage.h"
+#include "platform/AnsiText.h"
 
 std::array<TfrmPage *, MaxPages> Pages{};
 std::array<bool, MaxPages> PageUsed{};
 HistoryList History;
 QList<QByteArray> FoundFiles;
 QByteArray MyFavorite;
+bool ReopenLastPages = false;
 
 HistorySaver &TheHistorySaver()
 {
     // Made at the first record; gone, with its last save done, at exit.
     static HistorySaver saver;
     return saver;
+}
+
+void DeleteHistory()
+{
+    History.clear();
+    TheHistorySaver().save(historyFilePath(), History);
+    for (int slot = 0; slot < MaxPages; ++slot)
+        if (PageUsed[slot])
+            Pages[slot]->ForgetSuggestions();
+    forgetVisitedLinks();
+}
+
+namespace {
+
+HistorySaver &lastPagesSaver()
+{
+    static HistorySaver saver;
+    return saver;
+}
+
+QList<QByteArray> openPagesInTabOrder()
+{
+    QList<QByteArray> addresses(frmMain->TabControl->count());
+    for (int slot = 0; slot < MaxPages; ++slot)
+        if (PageUsed[slot] && Pages[slot]->TabPos < addresses.size())
+            addresses[Pages[slot]->TabPos] = toAnsi(Pages[slot]->WB->LocationURL());
+    return addresses;
+}
+
+} // namespace
+
+void RememberOpenPages()
+{
+    if (ReopenLastPages)
+        lastPagesSaver().save(lastPagesFilePath(), openPagesInTabOrder());
+}
+
+void FlushRememberedPages()
+{
+    lastPagesSaver().flush();
+}
+
+void SetReopenLastPages(bool reopen)
+{
+    ReopenLastPages = reopen;
+    lastPagesSaver().save(lastPagesFilePath(), reopen ? openPagesInTabOrder() : QList<QByteArray>());
 }
 
 void ClearPageSlots()
@@ -26,11 +76,19 @@ void ClearPageSlots()
 
 void OpenPage(const QByteArray &URL)
 {
+    if (TfrmPage *page = OpenUnsentPage()) {
+        page->NavigateTo(URL);
+        RememberOpenPages();
+    }
+}
+
+TfrmPage *OpenUnsentPage()
+{
     int slot = 0;
     while (slot < MaxPages && PageUsed[slot])
         ++slot;
     if (slot == MaxPages)
-        return;
+        return nullptr;
 
     Pages[slot] = TfrmPage::Create(*frmMain);
     TfrmPage &page = *Pages[slot];
@@ -43,7 +101,7 @@ void OpenPage(const QByteArray &URL)
     tabs.setTabIndex(page.TabPos);
     // The address written into the new page's box must not open its list.
     page.SkipAddrChange = true;
-    page.NavigateTo(URL);
+    return &page;
 }
 
 TfrmPage *PageOfTab(int tab)
@@ -68,4 +126,5 @@ void ReleasePage(TfrmPage &page)
     for (int slot = 0; slot < MaxPages; ++slot)
         if (PageUsed[slot] && Pages[slot]->TabPos > page.TabPos)
             --Pages[slot]->TabPos;
+    RememberOpenPages();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/History.h"
+#include "app/HistoryList.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,8 +9,8 @@
 
 class TfrmPage;
 
-// What all windows share, one instance for the process. Other rooms read and
-// change these directly.
+// What all windows share, one instance for the process. Code in the other
+// folders reads and changes these directly.
 constexpr int MaxPages = 100;
 
 // Slot i holds the page window Pages[i] while PageUsed[i] is set. Pages are
@@ -27,10 +27,16 @@ HistorySaver &TheHistorySaver();
 extern QList<QByteArray> FoundFiles;
 // The personal favorite address.
 extern QByteArray MyFavorite;
+// Whether the open pages are kept for the next start (the user's choice,
+// read at start-up).
+extern bool ReopenLastPages;
 
 // Opens a page in the lowest free slot, on a new label at the end of the
 // strip, and sends it to URL. With every slot taken it does nothing at all.
 void OpenPage(const QByteArray &URL);
+// Opens a page as OpenPage does but sends it nowhere: whoever asked fills
+// its browser. None with every slot taken.
+TfrmPage *OpenUnsentPage();
 
 // The open page whose label is at `tab`, or none; found by scanning the slots.
 TfrmPage *PageOfTab(int tab);
@@ -40,6 +46,21 @@ TfrmPage *CurrentPage();
 // The slot and label bookkeeping of a closing page: frees its slot, deletes
 // its label and moves the pages to its right one position down.
 void ReleasePage(TfrmPage &page);
+
+// Forgets every visited address: History empties, its file is rewritten
+// through the saver as an empty history saves, and no open page goes on
+// suggesting what it held.
+void DeleteHistory();
+
+// Keeps the open pages' addresses, in tab order, for the next start, off the
+// user-interface thread; called whenever a page opens, closes, moves or
+// arrives somewhere. Nothing while the user has not chosen to reopen them.
+void RememberOpenPages();
+// Returns once every keeping asked for so far has reached the disk.
+void FlushRememberedPages();
+// The user's choice, taking effect at once: the open pages are kept from
+// now on, or the kept ones forgotten.
+void SetReopenLastPages(bool reopen);
 
 // Frees every slot; the start-up state of the table.
 void ClearPageSlots();

@@ -8,9 +8,9 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/kelvro_favorites_bench [--sizes 1000,10000,50000]
 #include "Median.h"
-#include "app/FileSearch.h"
 #include "main/BrowserSettings.h"
 #include "main/FavoritesMenu.h"
+#include "main/FileSearch.h"
 #include "main/frmMain.h"
 #include "platform/Application.h"
 
@@ -85,7 +85,7 @@ int main(int argc, char **argv)
         QMenu menu;
         QAction *separator = menu.addSeparator();
         QList<QByteArray> found;
-        FavoritesMenu favorites(menu, *separator, found, QIcon(QStringLiteral(":/main/4")), [](const FavoriteItem &) {});
+        FavoritesMenu favorites(menu, *separator, found, QIcon(QStringLiteral(":/main/folder")), [](const FavoriteItem &) {});
 
         // The first rebuild warms the file cache, as any earlier opening has.
         favorites.rebuild(root);

@@ -6,7 +6,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/kelvro_history_bench [--sizes 10000,100000,1000000,2000000]
 #include "Median.h"
 #include "BenchWindow.h"
-#include "app/History.h"
+#include "app/HistoryList.h"
 #include "app/HistorySaver.h"
 #include "app/mainModule.h"
 #include "browser/WebBrowser.h"

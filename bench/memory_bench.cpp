@@ -5,12 +5,12 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/kelvro_memory_bench [--pages 100] [--settle-ms 3000]
 #include "BenchWindow.h"
+#include "app/HistoryFile.h"
 #include "app/HistorySaver.h"
 #include "app/mainModule.h"
 #include "browser/WebBrowser.h"
 #include "main/frmMain.h"
 #include "page/frmPage.h"
-#include "platform/AppPaths.h"
 #include "platform/Application.h"
 
 #include <QDeadlineTimer>

@@ -1,4 +1,5 @@
 // The binding's accelerator object: the browser keys of the document.
+#include "browser/Accelerators.h"
 #include "browser/BrowserKeys.h"
 #include "browser/WebBrowser.h"
 

@@ -99,7 +99,6 @@ void DownloadManager::onDownloadRequested(QWebEngineDownloadRequest *download)
         download->cancel();
         return;
     }
-    qDebug() << "chosen" << path << download->downloadFileName();
     const bool targetExisted = QFileInfo::exists(path);
     download->setDownloadDirectory(QFileInfo(path).absolutePath());
     download->setDownloadFileName(QFileInfo(path).fileName());

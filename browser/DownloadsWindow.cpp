@@ -124,6 +124,11 @@ QString DownloadRow::progressText() const
     return text;
 }
 
+bool DownloadRow::isFinished() const
+{
+    return !m_download || m_download->isFinished();
+}
+
 DownloadsWindow::DownloadsWindow() : m_rows(new QVBoxLayout)
 {
     setWindowTitle(tr("Downloads"));
@@ -143,6 +148,13 @@ DownloadsWindow::DownloadsWindow() : m_rows(new QVBoxLayout)
 void DownloadsWindow::add(QWebEngineDownloadRequest *download)
 {
     m_rows->insertWidget(0, new DownloadRow(download, this));
+}
+
+void DownloadsWindow::removeFinished()
+{
+    for (DownloadRow *row : rows())
+        if (row->isFinished())
+            delete row;
 }
 
 QList<DownloadRow *> DownloadsWindow::rows() const

@@ -23,6 +23,8 @@ public:
     QPushButton *openButton() const { return m_open; }
     QPushButton *showFolderButton() const { return m_showFolder; }
     QProgressBar *progressBar() const { return m_progress; }
+    // Ended one way or another, or gone with its request.
+    bool isFinished() const;
 
 private:
     void update();
@@ -47,6 +49,8 @@ public:
 
     void add(QWebEngineDownloadRequest *download);
     QList<DownloadRow *> rows() const;
+    // Takes the downloads that ended off the list; those running stay.
+    void removeFinished();
 
 private:
     QVBoxLayout *m_rows;

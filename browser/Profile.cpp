@@ -1,16 +1,21 @@
 #include "browser/Profile.h"
 
 #include "browser/DownloadManager.h"
+#include "browser/DownloadsWindow.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
 namespace {
 
 const QString StorageName = QStringLiteral("Default");
+
+// The engine's own default until the program says otherwise.
+bool inlinePicturesShown = true;
 
 QString profileFolder(QStandardPaths::StandardLocation location)
 {
@@ -26,7 +31,14 @@ QWebEngineProfile *makeProfile()
     profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
     profile->setDownloadPath(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
     profile->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+    profile->settings()->setAttribute(QWebEngineSettings::AutoLoadImages, inlinePicturesShown);
     new DownloadManager(profile);
+    return profile;
+}
+
+QPointer<QWebEngineProfile> &theProfile()
+{
+    static QPointer<QWebEngineProfile> profile;
     return profile;
 }
 
@@ -34,8 +46,36 @@ QWebEngineProfile *makeProfile()
 
 QWebEngineProfile *sharedProfile()
 {
-    static QPointer<QWebEngineProfile> profile;
+    QPointer<QWebEngineProfile> &profile = theProfile();
     if (!profile)
         profile = makeProfile();
     return profile;
+}
+
+void forgetVisitedLinks()
+{
+    sharedProfile()->clearAllVisitedLinks();
+}
+
+void clearCache()
+{
+    sharedProfile()->clearHttpCache();
+}
+
+void clearCookies()
+{
+    sharedProfile()->cookieStore()->deleteAllCookies();
+}
+
+void clearDownloadList()
+{
+    if (DownloadsWindow *window = DownloadManager::of(sharedProfile())->window())
+        window->removeFinished();
+}
+
+void setInlinePicturesShown(bool shown)
+{
+    inlinePicturesShown = shown;
+    if (QWebEngineProfile *profile = theProfile())
+        profile->settings()->setAttribute(QWebEngineSettings::AutoLoadImages, shown);
 }

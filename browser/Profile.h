@@ -8,3 +8,15 @@ class QWebEngineProfile;
 // made with the first page and goes with the application object, after the
 // last page.
 QWebEngineProfile *sharedProfile();
+
+// What the user may have the program forget of the sites they visited: the
+// marks on links to visited pages, the disk cache, and every cookie.
+void forgetVisitedLinks();
+void clearCache();
+void clearCookies();
+// Takes the downloads that ended off the "Downloads" window's list.
+void clearDownloadList();
+
+// Whether pages load their pictures by themselves: every page of the shared
+// profile follows it, those made before the call and after it.
+void setInlinePicturesShown(bool shown);

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
 #include <QWebEngineFullScreenRequest>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
 #include <QWebEngineView>
@@ -50,15 +51,8 @@ public:
             const bool allowed = allowFeature(m_owner->window(), origin, feature);
             setFeaturePermission(origin, feature, allowed ? PermissionGrantedByUser : PermissionDeniedByUser);
         });
-    }
-
-protected:
-    // The control keeps no windows of its own, so whatever the handler says,
-    // the engine gets no page back.
-    QWebEnginePage *createWindow(WebWindowType) override
-    {
-        m_owner->askNewWindow();
-        return nullptr;
+        connect(this, &QWebEnginePage::newWindowRequested, this,
+                [this](QWebEngineNewWindowRequest &request) { m_owner->askNewWindow(request); });
     }
 
 private:
@@ -262,10 +256,15 @@ void TWebBrowser::reportProgress(int progress)
     callHandler(OnProgressChange, progress, ProgressMax);
 }
 
-void TWebBrowser::askNewWindow()
+// The request lives only while it is asked: the window goes into the
+// control given back now, or nowhere.
+void TWebBrowser::askNewWindow(QWebEngineNewWindowRequest &request)
 {
+    TWebBrowser *target = nullptr;
     bool cancel = false;
-    callHandler(OnNewWindow2, cancel);
+    callHandler(OnNewWindow2, target, cancel);
+    if (!cancel && target)
+        request.openIn(target->m_page);
 }
 
 void TWebBrowser::Navigate(const QString &address)

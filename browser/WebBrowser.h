@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/Accelerators.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -7,8 +9,8 @@
 #include <memory>
 
 class QStackedLayout;
+class QWebEngineNewWindowRequest;
 class QWebEngineView;
-class TInPlaceActiveObject;
 
 // The embedded browser control, as the page window sees it: a handful of
 // operations and properties, and four events. Nothing of the engine behind
@@ -40,8 +42,12 @@ public:
     std::function<void(const QString &Text)> OnStatusTextChange;
     std::function<void(int Progress, int ProgressMax)> OnProgressChange;
     std::function<void(const QString &Text)> OnTitleChange;
-    // Cancel = true refuses the engine's own new window.
-    std::function<void(bool &Cancel)> OnNewWindow2;
+    // The document asks for a new window (a script's window, a link or form
+    // aimed at a new one, the engine's own "Open link in new tab"). The
+    // handler gives ppDisp a control of its own, which the engine then fills
+    // with that window, its opener, form data and referrer kept; or it sets
+    // Cancel. Given neither, no window opens: the control keeps none.
+    std::function<void(TWebBrowser *&ppDisp, bool &Cancel)> OnNewWindow2;
 
     // A control that another window covers draws nothing, and its document
     // is told it is out of sight (as in a background tab); it goes on
@@ -78,7 +84,7 @@ private:
     template <typename Handler, typename... Args>
     void callHandler(const Handler &handler, Args &&...args);
     void reportProgress(int progress);
-    void askNewWindow();
+    void askNewWindow(QWebEngineNewWindowRequest &request);
     QWidget *makeStoppedPanel();
     void showStopped(const QString &reason);
     void showLayer(QWidget *layer);
@@ -92,15 +98,4 @@ private:
     std::unique_ptr<FullScreenWindow> m_fullScreen;
     bool m_loading = false;
     bool m_covered = false;
-};
-
-// The document's accelerator translation: offered the events for the
-// control's widgets, it carries out the browser keys among them. Keys the
-// engine uses itself (editing, typing, the page's own) it never sees as
-// browser keys, so none is acted on twice.
-class TInPlaceActiveObject {
-public:
-    virtual ~TInPlaceActiveObject() = default;
-    // Whether it acted on the event.
-    virtual bool TranslateAccelerator(QObject *receiver, QEvent *event) = 0;
 };

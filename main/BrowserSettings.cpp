@@ -36,6 +36,11 @@ bool inlinePicturesOn(const QByteArray &value)
     return ansiLowersTo(value, "yes");
 }
 
+bool pagesLoadPictures(const QByteArray &value)
+{
+    return !ansiLowersTo(value, "no");
+}
+
 void flipInlinePictures()
 {
     Registry registry;

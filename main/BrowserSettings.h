@@ -13,6 +13,11 @@ QByteArray readInlinePictures();
 // Whether a stored inline-pictures value means on: "yes" in any letter case.
 bool inlinePicturesOn(const QByteArray &value);
 
+// Whether pages load their pictures under a stored inline-pictures value:
+// only "no", in any letter case, turns them off, so a user whose store has
+// no value sees pictures, as the engine shows them by default.
+bool pagesLoadPictures(const QByteArray &value);
+
 // The pictures button's flip: an existing non-empty value becomes "no" when
 // it means on and "yes" otherwise; a missing one stays missing, and the key
 // is never created.

@@ -1,20 +1,22 @@
 #include "main/FavoritesMenu.h"
 
-#include "app/FileSearch.h"
-#include "app/ShortcutFile.h"
+#include "main/FileSearch.h"
+#include "main/ShortcutFile.h"
 #include "platform/AnsiText.h"
 
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 const QByteArrayView ShortcutMask = "*.url";
 
-// The folders that hold shortcuts directly, in the order the search met
-// them, each with the index of its first shortcut.
-QList<std::pair<QByteArray, int>> foldersOf(const QList<QByteArray> &found)
+} // namespace
+
+QList<std::pair<QByteArray, int>> shortcutFoldersOf(const QList<QByteArray> &found)
 {
     QList<std::pair<QByteArray, int>> folders;
     QSet<QByteArrayView> seen;
@@ -27,8 +29,6 @@ QList<std::pair<QByteArray, int>> foldersOf(const QList<QByteArray> &found)
     }
     return folders;
 }
-
-} // namespace
 
 FavoriteItem::FavoriteItem(const QString &caption, int tag, const QByteArray &hint, QObject *parent)
     : QAction(caption, parent), Tag(tag), Hint(hint)
@@ -62,13 +62,13 @@ bool FavoritesMenu::rebuild(const QByteArray &folder)
     return true;
 }
 
-// Every item we made is a child of the menu it is in; the kept one is not
-// touched, whoever owns it.
+// Every item we made is a child of the menu it is in; the kept ones are not
+// touched, whoever owns them.
 void FavoritesMenu::removeGeneratedItems()
 {
-    for (QAction *item : m_menu.actions()) {
-        if (item == &m_keep)
-            continue;
+    const QList<QAction *> items = m_menu.actions();
+    const auto kept = std::find(items.cbegin(), items.cend(), &m_keep) - items.cbegin() + 1;
+    for (QAction *item : items.sliced(kept)) {
         m_menu.removeAction(item);
         if (QMenu *submenu = item->menu<QMenu *>(); submenu && submenu->parent() == &m_menu)
             delete submenu;
@@ -79,7 +79,7 @@ void FavoritesMenu::removeGeneratedItems()
 
 void FavoritesMenu::addFolderSubmenus(const QByteArray &root)
 {
-    for (const auto &[folder, first] : foldersOf(m_found)) {
+    for (const auto &[folder, first] : shortcutFoldersOf(m_found)) {
         QByteArray caption = folder.sliced(root.size());
         caption.chop(1);
         if (caption.isEmpty())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ShortcutFile.h"
+#include "main/ShortcutFile.h"
 
 #include <QAction>
 #include <QByteArray>
@@ -29,11 +29,15 @@ public:
 // below it) in a submenu captioned with its path relative to the folder,
 // then the folder's own shortcuts. Nothing is cached; each rebuild reads the
 // disk afresh.
+// The folders that hold shortcuts directly, in the order a search met them
+// in `found`, each with the index of its first shortcut.
+QList<std::pair<QByteArray, int>> shortcutFoldersOf(const QList<QByteArray> &found);
+
 class FavoritesMenu {
 public:
     using ChooseHandler = std::function<void(const FavoriteItem &)>;
 
-    // `keep` stays in front of the generated items; `found` receives each
+    // `keep`, and every item before it, stays in front of the generated items; `found` receives each
     // search's result; `onChoose` runs when the user chooses an item.
     FavoritesMenu(QMenu &menu, const QAction &keep, QList<QByteArray> &found, QIcon folderPicture,
                   ChooseHandler onChoose);

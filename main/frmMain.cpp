@@ -1,9 +1,12 @@
 #include "main/frmMain.h"
 
 #include "app/mainModule.h"
+#include "browser/Profile.h"
 #include "browser/WebBrowser.h"
+#include "main/AddFavoriteBox.h"
 #include "main/BrowserSettings.h"
 #include "main/FavoritesMenu.h"
+#include "main/ShortcutFile.h"
 #include "main/TabArithmetic.h"
 #include "main/frmSettings.h"
 #include "page/frmPage.h"
@@ -15,7 +18,9 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -58,8 +63,9 @@ TfrmMain::TfrmMain()
     connect(cmdFileOpen, &QAction::triggered, this, &TfrmMain::cmdFileOpenClick);
     connect(mnuFileQuit, &QAction::triggered, this, &TfrmMain::mnuFileQuitClick);
     connect(mnuFavorites, &QMenu::aboutToShow, this, &TfrmMain::mnuFavoritesClick);
-    m_favorites = std::make_unique<FavoritesMenu>(*mnuFavorites, *N3, FoundFiles, QIcon(QStringLiteral(":/main/4")),
+    m_favorites = std::make_unique<FavoritesMenu>(*mnuFavorites, *N3, FoundFiles, QIcon(QStringLiteral(":/main/folder")),
                                                   [this](const FavoriteItem &item) { FavoriteItemClick(item); });
+    connect(mnuFavoritesAdd, &QAction::triggered, this, &TfrmMain::mnuFavoritesAddClick);
     connect(mnuToolSSettings, &QAction::triggered, this, &TfrmMain::mnuToolSSettingsClick);
     connect(mnuHelpAbout, &QAction::triggered, this, &TfrmMain::mnuHelpAboutClick);
     connect(cmdNew, &QToolButton::clicked, this, &TfrmMain::cmdNewClick);
@@ -102,6 +108,9 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 void TfrmMain::FormCreate()
 {
     LoadPicturesSetting();
+    // The engine takes the setting as the program starts and keeps it: the
+    // button's hint promises a change only after a restart.
+    setInlinePicturesShown(pagesLoadPictures(readInlinePictures()));
 }
 
 void TfrmMain::LoadPicturesSetting()
@@ -159,6 +168,45 @@ void TfrmMain::FavoriteItemClick(const FavoriteItem &Sender)
         return;
     if (TfrmPage *page = CurrentPage())
         page->NavigateTo(Sender.Hint);
+}
+
+// The folders offered are the favorites folder and those the menu, just
+// opened to reach this item, lists as submenus. An existing shortcut of the
+// same name is replaced only when the user says so.
+void TfrmMain::mnuFavoritesAddClick()
+{
+    TfrmPage *page = CurrentPage();
+    if (!page)
+        return;
+    QByteArray root = readFavoritesFolder();
+    if (!root.endsWith('/'))
+        root.append('/');
+    QList<QByteArray> folders{root};
+    QStringList captions{QStringLiteral("Favorites")};
+    for (const auto &[folder, first] : shortcutFoldersOf(FoundFiles)) {
+        if (folder == root || !folder.startsWith(root))
+            continue;
+        folders.append(folder);
+        captions.append(fromAnsi(folder.sliced(root.size()).chopped(1)));
+    }
+    const std::optional<FavoriteChoice> choice = askForFavorite(this, page->windowTitle(), captions);
+    if (!choice)
+        return;
+    const QByteArray fileName = shortcutFileName(toAnsi(choice->name));
+    if (fileName.isEmpty()) {
+        QMessageBox::warning(this, Application::instance()->Title(),
+                             QStringLiteral("\"%1\" cannot be the name of a favorite.").arg(choice->name));
+        return;
+    }
+    const QByteArray path = folders[choice->folder] + fileName;
+    if (QFileInfo::exists(QFile::decodeName(path))
+        && QMessageBox::question(this, Application::instance()->Title(),
+                                 QStringLiteral("A favorite named \"%1\" exists already. Replace it?")
+                                     .arg(fromAnsi(fileName.chopped(4))))
+               != QMessageBox::Yes)
+        return;
+    QDir().mkpath(QFile::decodeName(root));
+    WriteShortcutFile(path, toAnsi(page->WB->LocationURL()));
 }
 
 void TfrmMain::mnuToolSSettingsClick()
@@ -340,6 +388,7 @@ void TfrmMain::exchangeTabs(int a, int b)
         else if (page->TabPos == b)
             page->TabPos = a;
     }
+    RememberOpenPages();
     TabControl->setTabIndex(a);
 }
 

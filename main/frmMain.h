@@ -85,6 +85,9 @@ private:
     void BuildFavoritesMenu();
     // Sends the current page to the chosen shortcut's address.
     void FavoriteItemClick(const FavoriteItem &Sender);
+    // Saves the current page as a shortcut in the favorites folder or one
+    // of the folders the menu lists.
+    void mnuFavoritesAddClick();
 
     std::unique_ptr<FavoritesMenu> m_favorites;
 };

@@ -1,6 +1,9 @@
 #include "main/frmSettings.h"
 
+#include "app/LastPages.h"
+#include "app/mainModule.h"
 #include "main/BrowserSettings.h"
+#include "main/DeleteHistoryBox.h"
 #include "platform/AnsiText.h"
 #include "platform/Application.h"
 
@@ -15,6 +18,7 @@ TfrmSettings::TfrmSettings(QWidget *owner) : QWidget(owner, Qt::Window)
     setAttribute(Qt::WA_DeleteOnClose);
     connect(buttons, &QDialogButtonBox::clicked, this, &TfrmSettings::buttonsClicked);
     connect(cmdChooseFavorites, &QToolButton::clicked, this, &TfrmSettings::cmdChooseFavoritesClick);
+    connect(cmdDeleteHistory, &QPushButton::clicked, this, &TfrmSettings::cmdDeleteHistoryClick);
     loadFromStore();
 }
 
@@ -22,8 +26,10 @@ void TfrmSettings::loadFromStore()
 {
     m_picturesShown = inlinePicturesOn(readInlinePictures());
     m_favoritesShown = readFavoritesFolder();
+    m_lastPagesShown = readReopenLastPages();
     chkShowPictures->setChecked(m_picturesShown);
     edFavorites->setText(fromAnsi(m_favoritesShown));
+    (m_lastPagesShown ? optStartLastPages : optStartBlank)->setChecked(true);
 }
 
 bool TfrmSettings::writeChanges()
@@ -37,6 +43,10 @@ bool TfrmSettings::writeChanges()
             writeInlinePictures(chkShowPictures->isChecked());
         if (favorites != m_favoritesShown)
             writeFavoritesFolder(favorites);
+        if (optStartLastPages->isChecked() != m_lastPagesShown) {
+            writeReopenLastPages(optStartLastPages->isChecked());
+            SetReopenLastPages(optStartLastPages->isChecked());
+        }
     } catch (const std::exception &error) {
         Application::instance()->showError(
             QStringLiteral("The settings could not be saved.\n%1").arg(QString::fromUtf8(error.what())));
@@ -68,4 +78,11 @@ void TfrmSettings::cmdChooseFavoritesClick()
     const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Favorites folder"), edFavorites->text());
     if (!folder.isEmpty())
         edFavorites->setText(folder);
+}
+
+// Deleting is done at once, not with OK: the box asked already.
+void TfrmSettings::cmdDeleteHistoryClick()
+{
+    if (const std::optional<BrowsingDataChoice> choice = askWhatToDelete(this))
+        deleteBrowsingData(*choice);
 }

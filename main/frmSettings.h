@@ -6,8 +6,9 @@
 #include <QWidget>
 
 // The browser's settings window, "Internet Options": a window of its own
-// beside the frame, editing the inline-pictures setting and the favorites
-// folder in the current user's store. OK and Apply write what the user
+// beside the frame, editing the inline-pictures setting, the favorites
+// folder and what a start opens in the current user's store, and deleting
+// the browsing history. OK and Apply write what the user
 // changed; Cancel and closing write nothing.
 class TfrmSettings : public QWidget, public Ui::frmSettings {
     Q_OBJECT
@@ -25,10 +26,12 @@ private:
 
     void buttonsClicked(QAbstractButton *button);
     void cmdChooseFavoritesClick();
+    void cmdDeleteHistoryClick();
 
     // What the store held when the window last read it: only a setting the
     // user changed is written, so a value the window merely shows (a missing
     // one shows as off) stays as it was.
     bool m_picturesShown = false;
     QByteArray m_favoritesShown;
+    bool m_lastPagesShown = false;
 };

@@ -1,14 +1,14 @@
 #include "page/frmPage.h"
 
 #include "app/FavoriteStore.h"
-#include "app/History.h"
+#include "app/HistoryList.h"
 #include "app/HistorySaver.h"
 #include "app/mainModule.h"
 #include "main/frmMain.h"
 #include "page/PageText.h"
 #include "platform/AnsiText.h"
-#include "platform/AppPaths.h"
-#include "platform/HeapTrim.h"
+#include "app/HistoryFile.h"
+#include "platform/HeapTrimmer.h"
 #include "platform/InputBox.h"
 #include "platform/VirtualKeys.h"
 
@@ -109,7 +109,7 @@ TfrmPage::TfrmPage()
     lstHistory->installEventFilter(this);
 
     WB->OnStatusTextChange = [this](const QString &text) { WBStatusTextChange(text); };
-    WB->OnNewWindow2 = [this](bool &cancel) { WBNewWindow2(cancel); };
+    WB->OnNewWindow2 = [this](TWebBrowser *&browser, bool &cancel) { WBNewWindow2(browser, cancel); };
     WB->OnTitleChange = [this](const QString &text) { WBTitleChange(text); };
     WB->OnProgressChange = [this](int progress, int progressMax) { WBProgressChange(progress, progressMax); };
     FormCreate();
@@ -275,6 +275,12 @@ void TfrmPage::AddToHistory(const QByteArray &address)
     TheHistorySaver().save(historyFilePath(), History);
 }
 
+void TfrmPage::ForgetSuggestions()
+{
+    lstHistory->setVisible(false);
+    lstHistory->setItems({});
+}
+
 void TfrmPage::FillHistoryList()
 {
     lstHistory->setItems(entriesContaining(History, toAnsi(edAddr->text())));
@@ -433,17 +439,26 @@ void TfrmPage::lstHistoryExit()
 
 void TfrmPage::WBStatusTextChange(const QString &Text)
 {
-    // Remembered for a later request to open a new window, which names no
-    // address of its own.
     if (looksLikeLink(Text))
         LastLink = toAnsi(Text);
     ShowStatus(toAnsi(Text));
 }
 
-void TfrmPage::WBNewWindow2(bool &Cancel)
+// The window the document asks for opens in a new page, whose browser the
+// engine fills with it. The page itself is sent nowhere, so only what the
+// window shows is requested, and recorded once its load completes.
+void TfrmPage::WBNewWindow2(TWebBrowser *&ppDisp, bool &Cancel)
 {
-    Cancel = true;
-    OpenPage(LastLink);
+    TfrmPage *page = OpenUnsentPage();
+    if (!page) {
+        Cancel = true;
+        return;
+    }
+    ppDisp = page->WB;
+    // As its first navigation would: the list a new page shows goes, and
+    // the browser takes the keyboard.
+    page->lstHistory->hide();
+    page->WB->setFocus();
 }
 
 void TfrmPage::WBTitleChange(const QString &Text)
@@ -456,8 +471,10 @@ void TfrmPage::WBTitleChange(const QString &Text)
 void TfrmPage::WBProgressChange(int Progress, int ProgressMax)
 {
     m_loadPacing.setLoading(Progress != ProgressMax);
-    if (Progress == ProgressMax)
+    if (Progress == ProgressMax) {
         AddToHistory(toAnsi(WB->LocationURL()));
+        RememberOpenPages();
+    }
     ProgressBar->setVisible(Progress != ProgressMax);
     // What the user is typing is theirs: the location waits for the next
     // event after they leave the box or send the page somewhere.

@@ -37,6 +37,10 @@ public:
 
     void cmdCopyTabClick();
 
+    // Hides the suggestion list and drops what it held, once the history
+    // it was drawn from is gone.
+    void ForgetSuggestions();
+
     // The personal favorite button's pop-up menu, opened by a right click,
     // and its one item, which sets the favorite.
     QMenu *PopupMenuCmdFavorite = nullptr;
@@ -101,7 +105,7 @@ private:
     void navigateToTypedAddress();
 
     void WBStatusTextChange(const QString &Text);
-    void WBNewWindow2(bool &Cancel);
+    void WBNewWindow2(TWebBrowser *&ppDisp, bool &Cancel);
     void WBProgressChange(int Progress, int ProgressMax);
     bool isBeingTyped() const;
 

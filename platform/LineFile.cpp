@@ -52,6 +52,30 @@ void adviseHugePages(char *data, qsizetype size)
         ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
 }
 
+// Closes the file it holds when it goes, also when an error passes.
+struct FileDescriptor {
+    explicit FileDescriptor(int fd) : fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    const int fd;
+};
+
+QString whyNotARegularFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("It is a folder.");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("It is a named pipe.");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("It is a device.");
+    return QStringLiteral("It is not a regular file.");
+}
+
 bool writeAll(int fd, const char *data, qsizetype size)
 {
     while (size > 0) {
@@ -151,26 +175,31 @@ QByteArray joinLines(const QList<QByteArray> &lines)
 
 QByteArray loadText(const QString &path)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir())
-        throw Error(QStringLiteral("Cannot open file \"%1\". It is a folder.").arg(path));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    QByteArray text(file.size(), Qt::Uninitialized);
+    // Opened without waiting: a named pipe would hold the open until some
+    // writer came. Only a regular file is read, and only as far as it
+    // reached when opened: a device may never end.
+    const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.fd < 0)
+        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, qt_error_string(errno)));
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0)
+        throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path, qt_error_string(errno)));
+    if (!S_ISREG(info.st_mode))
+        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, whyNotARegularFile(info.st_mode)));
+    QByteArray text(qsizetype(info.st_size), Qt::Uninitialized);
     adviseHugePages(text.data(), text.size());
     qsizetype got = 0;
     while (got < text.size()) {
-        const qint64 read = file.read(text.data() + got, text.size() - got);
-        if (read <= 0)
+        const ssize_t read = ::read(file.fd, text.data() + got, size_t(text.size() - got));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path, qt_error_string(errno)));
+        if (read == 0)
             break;
         got += read;
     }
     text.resize(got);
-    // A file that grew since its size was taken is read to its end.
-    if (got == file.size())
-        text += file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
     return text;
 }
 

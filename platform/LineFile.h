@@ -17,7 +17,9 @@ void forEachLine(QByteArrayView text, const std::function<void(qsizetype offset,
 QList<QByteArray> splitLines(QByteArrayView text);
 QByteArray joinLines(const QList<QByteArray> &lines);
 
-// The whole file; throws Error when it exists but cannot be read.
+// The whole file, as far as it reached when it was opened; throws Error when
+// it cannot be opened or read, or is no regular file once links are followed
+// (a folder, a named pipe, a device).
 QByteArray loadText(const QString &path);
 QList<QByteArray> loadLines(const QString &path);
 

@@ -2,6 +2,7 @@
 // permissions, certificate warnings, full screen and the engine's own
 // dialogs.
 #include "GuiTestMain.h"
+#include "ModalAnswer.h"
 #include "ServiceTestSupport.h"
 #include "browser/SignInDialog.h"
 
@@ -37,32 +38,42 @@ struct Browser {
 const QByteArray User = "staff";
 const QByteArray Password = "s3cret-Pa55word";
 
-// Answers the next box of the binding with the button captioned `text`,
-// recording the box's caption and text.
+void signInAsStaff(SignInDialog &dialog)
+{
+    dialog.userName()->setText(QString::fromLatin1(User));
+    dialog.password()->setText(QString::fromLatin1(Password));
+    dialog.accept();
+}
+
+// Answers the next box of the binding with the button captioned `text`, or
+// by its default button when none is, recording the box's caption and text.
 struct BoxAnswer {
     QString caption, text, defaultButton;
-    bool asked = false;
+    ModalAnswer<QMessageBox> answer;
+
+    explicit BoxAnswer(const QString &buttonText)
+        : answer([this, buttonText](QMessageBox &box) {
+              caption = box.windowTitle();
+              text = box.text();
+              defaultButton = box.defaultButton() ? box.defaultButton()->text() : QString();
+              for (QAbstractButton *button : box.buttons())
+                  if (button->text() == buttonText) {
+                      button->click();
+                      return;
+                  }
+              if (box.defaultButton())
+                  box.defaultButton()->click();
+          })
+    {
+    }
+    bool asked() const { return answer.given(); }
 };
-std::shared_ptr<BoxAnswer> answerBox(const QString &buttonText)
-{
-    auto answer = std::make_shared<BoxAnswer>();
-    answerModal<QMessageBox>([answer, buttonText](QMessageBox *box) {
-        answer->asked = true;
-        answer->caption = box->windowTitle();
-        answer->text = box->text();
-        answer->defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-        for (QAbstractButton *button : box->buttons())
-            if (button->text() == buttonText)
-                button->click();
-    });
-    return answer;
-}
 
 } // namespace
 
 class TestBrowserServices : public QObject {
     Q_OBJECT
-    ScriptedHttpServer m_server;
+    LocalHttpServer m_server;
     SelfSignedHttpsServer m_tlsServer;
 
 private slots:
@@ -73,34 +84,34 @@ private slots:
         const QByteArray expected = "Basic " + (User + ':' + Password).toBase64();
         m_server.on("/secret", [expected](const auto &request, QTcpSocket *socket) {
             if (request.headers.value("authorization") == expected)
-                ScriptedHttpServer::replyHtml(socket, "<title>inside</title>");
+                LocalHttpServer::replyHtml(socket, "<title>inside</title>");
             else
-                ScriptedHttpServer::reply(socket, "401 Unauthorized",
-                                          "WWW-Authenticate: Basic realm=\"Staff area\"\r\n"
-                                          "Content-Type: text/html\r\n",
-                                          "<title>the server says no</title>");
+                LocalHttpServer::reply(socket, "401 Unauthorized",
+                                       "WWW-Authenticate: Basic realm=\"Staff area\"\r\n"
+                                       "Content-Type: text/html\r\n",
+                                       "<title>the server says no</title>");
         });
         m_server.on("/notify", [](const auto &, QTcpSocket *socket) {
-            ScriptedHttpServer::replyHtml(
+            LocalHttpServer::replyHtml(
                 socket, "<script>Notification.requestPermission().then(p => document.title = p)</script>");
         });
         m_server.on("/titled", [](const auto &request, QTcpSocket *socket) {
-            ScriptedHttpServer::replyHtml(socket, "<title>titled " + request.headers.value("host") + "</title>");
+            LocalHttpServer::replyHtml(socket, "<title>titled " + request.headers.value("host") + "</title>");
         });
         m_server.on("/full", [](const auto &, QTcpSocket *socket) {
-            ScriptedHttpServer::replyHtml(
+            LocalHttpServer::replyHtml(
                 socket, "<body style='margin:0'><div id=d style='width:100vw;height:100vh;background:#246'"
                         " onclick='d.requestFullscreen()'></div><script>document.onfullscreenchange = () =>"
                         " document.title = document.fullscreenElement ? 'full' : 'normal';"
                         " document.title = 'ready'</script></body>");
         });
         m_server.on("/alert", [](const auto &, QTcpSocket *socket) {
-            ScriptedHttpServer::replyHtml(socket, "<script>alert('Hello from the page'); document.title = 'after'</script>");
+            LocalHttpServer::replyHtml(socket, "<script>alert('Hello from the page'); document.title = 'after'</script>");
         });
         m_server.on("/choose", [](const auto &, QTcpSocket *socket) {
-            ScriptedHttpServer::replyHtml(socket, "<body style='margin:0'><input type=file id=f"
-                                                  " style='width:100vw;height:100vh;display:block'>"
-                                                  "<script>f.onchange = () => document.title = 'chosen'</script>");
+            LocalHttpServer::replyHtml(socket, "<body style='margin:0'><input type=file id=f"
+                                               " style='width:100vw;height:100vh;display:block'>"
+                                               "<script>f.onchange = () => document.title = 'chosen'</script>");
         });
     }
 
@@ -108,20 +119,21 @@ private slots:
     void javaScriptDialogAndFileChooser()
     {
         Browser browser;
-        auto alert = answerBox(QStringLiteral("OK"));
+        const BoxAnswer alert(QStringLiteral("OK"));
         QVERIFY(loadAndWait(browser.control, m_server.url("/alert")));
         QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("after"), 30000);
-        QCOMPARE(alert->caption, QStringLiteral("Javascript Alert - ") + m_server.url("/alert"));
-        QCOMPARE(alert->text, QStringLiteral("Hello from the page"));
+        QCOMPARE(alert.caption, QStringLiteral("Javascript Alert - ") + m_server.url("/alert"));
+        QCOMPARE(alert.text, QStringLiteral("Hello from the page"));
 
         QVERIFY(loadAndWait(browser.control, m_server.url("/choose")));
         QString caption;
-        answerModal<QFileDialog>([&](QFileDialog *dialog) {
-            caption = dialog->windowTitle();
-            dialog->reject();
+        const ModalAnswer<QFileDialog> chooser([&](QFileDialog &dialog) {
+            caption = dialog.windowTitle();
+            dialog.reject();
         });
         QTest::mouseClick(browser.control.documentWidget(), Qt::LeftButton, {}, browser.centre());
-        QTRY_COMPARE_WITH_TIMEOUT(caption, QStringLiteral("Open"), 30000);
+        QVERIFY(chooser.wait());
+        QCOMPARE(caption, QStringLiteral("Open"));
     }
 
     void signIn_data()
@@ -142,28 +154,36 @@ private slots:
         Browser browser;
         QString caption, message;
         QLineEdit::EchoMode echo = QLineEdit::Normal;
-        answerModal<SignInDialog>([&](SignInDialog *dialog) {
-            caption = dialog->windowTitle();
-            message = dialog->message()->text();
-            echo = dialog->password()->echoMode();
+        const ModalAnswer<SignInDialog> signInBox([&](SignInDialog &dialog) {
+            caption = dialog.windowTitle();
+            message = dialog.message()->text();
+            echo = dialog.password()->echoMode();
             if (!signIn) {
-                dialog->reject();
+                dialog.reject();
                 return;
             }
-            dialog->userName()->setText(QString::fromLatin1(User));
-            dialog->password()->setText(QString::fromLatin1(Password));
-            dialog->accept();
+            signInAsStaff(dialog);
         });
         QVERIFY(loadAndWait(browser.control, QString(m_server.url("/secret")).replace("127.0.0.1", host)));
+        QVERIFY(signInBox.given());
         QTRY_COMPARE(browser.title, title);
         QCOMPARE(caption, QStringLiteral("Sign in"));
         QCOMPARE(message, host + QStringLiteral(" asks for a user name and password for \"Staff area\"."));
         QCOMPARE(echo, QLineEdit::Password);
     }
 
-    // After the sign-in above: nothing the program wrote holds the password.
+    // Nothing the program wrote after a sign-in holds the password.
     void thePasswordIsWrittenNowhere()
     {
+        {
+            Browser browser;
+            // A host of its own, as the engine asks once per host and run.
+            const ModalAnswer<SignInDialog> signInBox(signInAsStaff);
+            const QString secret = QString(m_server.url("/secret")).replace("127.0.0.1", "staff.localhost");
+            QVERIFY(loadAndWait(browser.control, secret));
+            QVERIFY(signInBox.given());
+            QTRY_COMPARE(browser.title, QStringLiteral("inside"));
+        }
         const QByteArray encoded = (User + ':' + Password).toBase64();
         QDirIterator files(qEnvironmentVariable("HOME"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         int looked = 0;
@@ -210,29 +230,28 @@ private slots:
     void permissions()
     {
         Browser browser;
-        auto denied = answerBox(QString()); // closed by its default: no button matches
-        answerModal<QMessageBox>([](QMessageBox *box) { box->defaultButton()->click(); });
+        const BoxAnswer denied{QString()}; // closed by its default
         QVERIFY(loadAndWait(browser.control, m_server.url("/notify")));
         QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("denied"), 30000);
-        QCOMPARE(denied->caption, QStringLiteral("Permission"));
-        QCOMPARE(denied->text, m_server.url("") + QStringLiteral(" wants to show notifications."));
-        QCOMPARE(denied->defaultButton, QStringLiteral("Deny"));
+        QCOMPARE(denied.caption, QStringLiteral("Permission"));
+        QCOMPARE(denied.text, m_server.url("") + QStringLiteral(" wants to show notifications."));
+        QCOMPARE(denied.defaultButton, QStringLiteral("Deny"));
 
         const QString otherSite = QString(m_server.url("/notify")).replace("127.0.0.1", "localhost");
-        auto allowed = answerBox(QStringLiteral("Allow"));
+        const BoxAnswer allowed(QStringLiteral("Allow"));
         QVERIFY(loadAndWait(browser.control, otherSite));
         QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("granted"), 30000);
-        QVERIFY(allowed->asked);
+        QVERIFY(allowed.asked());
 
         // Both answers hold without asking again.
-        auto again = answerBox(QStringLiteral("Allow"));
+        const BoxAnswer again(QStringLiteral("Allow"));
         browser.title.clear();
         QVERIFY(loadAndWait(browser.control, m_server.url("/notify")));
         QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("denied"), 30000);
         browser.title.clear();
         QVERIFY(loadAndWait(browser.control, otherSite));
         QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("granted"), 30000);
-        QVERIFY(!again->asked);
+        QVERIFY(!again.asked());
         QApplication::processEvents();
     }
 
@@ -272,15 +291,14 @@ private slots:
         QVERIFY(loadAndWait(browser.control, m_server.url("/titled")));
         const QString refused = m_tlsServer.url("/private");
         for (int visit = 1; visit <= 2; ++visit) {
-            auto goBack = answerBox(QString()); // its default
-            answerModal<QMessageBox>([](QMessageBox *box) { box->defaultButton()->click(); });
+            const BoxAnswer goBack{QString()}; // its default
             browser.title.clear();
             QVERIFY(loadAndWait(browser.control, refused));
-            QTRY_VERIFY2_WITH_TIMEOUT(goBack->asked, qPrintable(QStringLiteral("visit %1").arg(visit)), 30000);
-            QCOMPARE(goBack->caption, QStringLiteral("Security warning"));
-            QVERIFY2(goBack->text.startsWith(QStringLiteral("The connection to 127.0.0.1 is not secure: ")),
-                     qPrintable(goBack->text));
-            QCOMPARE(goBack->defaultButton, QStringLiteral("Go back"));
+            QTRY_VERIFY2_WITH_TIMEOUT(goBack.asked(), qPrintable(QStringLiteral("visit %1").arg(visit)), 30000);
+            QCOMPARE(goBack.caption, QStringLiteral("Security warning"));
+            QVERIFY2(goBack.text.startsWith(QStringLiteral("The connection to 127.0.0.1 is not secure: ")),
+                     qPrintable(goBack.text));
+            QCOMPARE(goBack.defaultButton, QStringLiteral("Go back"));
             // The engine's error page, where the user was going.
             QCOMPARE(browser.control.LocationURL(), refused);
             QTRY_VERIFY(!browser.title.isEmpty());
@@ -288,23 +306,22 @@ private slots:
         }
 
         const QString allowed = QString(refused).replace("127.0.0.1", "localhost");
-        auto proceed = answerBox(QStringLiteral("Continue anyway"));
+        const BoxAnswer proceed(QStringLiteral("Continue anyway"));
         QVERIFY(loadAndWait(browser.control, allowed));
         QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("private page"), 30000);
-        QVERIFY(proceed->asked);
+        QVERIFY(proceed.asked());
 
-        auto again = answerBox(QStringLiteral("Continue anyway"));
+        const BoxAnswer again(QStringLiteral("Continue anyway"));
         browser.title.clear();
         QVERIFY(loadAndWait(browser.control, allowed + QStringLiteral("?again")));
         QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("private page"), 30000);
-        QVERIFY(!again->asked);
+        QVERIFY(!again.asked());
 
         // Chosen last: the box left armed above answers it.
-        const QString otherCertificateSite =
-            otherTlsServer.url("/private").replace("127.0.0.1", "localhost");
+        const QString otherCertificateSite = otherTlsServer.url("/private").replace("127.0.0.1", "localhost");
         browser.title.clear();
         QVERIFY(loadAndWait(browser.control, otherCertificateSite));
-        QTRY_VERIFY_WITH_TIMEOUT(again->asked, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(again.asked(), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("private page"), 30000);
 
         for (const SelfSignedHttpsServer *server : {&m_tlsServer, &otherTlsServer})

@@ -71,29 +71,29 @@ private slots:
     void dialogsAndTheSettingsWindowShowTheirOwnCaptions()
     {
         QString inputBox, about, error;
-        auto renamed = answerModal<QInputDialog>([&](QInputDialog &box) {
+        const ModalAnswer<QInputDialog> renamed([&](QInputDialog &box) {
             inputBox = x11TitleOnceSettled(box, QStringLiteral("Kelvro"));
             box.reject();
         });
         frmMain->HoverTab = 0;
         frmMain->tabMenuRename->trigger();
-        QVERIFY(*renamed);
+        QVERIFY(renamed.given());
         QCOMPARE(inputBox, QStringLiteral("Kelvro"));
 
-        auto shown = answerModal<QMessageBox>([&](QMessageBox &box) {
+        const ModalAnswer<QMessageBox> shown([&](QMessageBox &box) {
             about = x11TitleOnceSettled(box, QStringLiteral("Kelvro"));
             box.accept();
         });
         frmMain->mnuHelpAbout->trigger();
-        QVERIFY(*shown);
+        QVERIFY(shown.given());
         QCOMPARE(about, QStringLiteral("Kelvro"));
 
-        auto reported = answerModal<QMessageBox>([&](QMessageBox &box) {
+        const ModalAnswer<QMessageBox> reported([&](QMessageBox &box) {
             error = x11TitleOnceSettled(box, QStringLiteral("Kelvro"));
             box.accept();
         });
         Application::instance()->showError(QStringLiteral("Something went wrong"));
-        QVERIFY(*reported);
+        QVERIFY(reported.given());
         QCOMPARE(error, QStringLiteral("Kelvro"));
 
         frmMain->mnuToolSSettings->trigger();

@@ -3,6 +3,7 @@
 // the tab under the pointer, About, the inline-pictures button, the
 // settings window, and quitting.
 #include "GuiTestMain.h"
+#include "LocalHttpServer.h"
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
 #include "main/BrowserSettings.h"
@@ -127,7 +128,7 @@ class TestCommands : public QObject {
     [[nodiscard]] bool rename(const std::function<void(QInputDialog &)> &answer, QString *prompt = nullptr,
                               QString *shown = nullptr)
     {
-        auto answered = answerModal<QInputDialog>([&](QInputDialog &box) {
+        const ModalAnswer<QInputDialog> answered([&](QInputDialog &box) {
             if (prompt)
                 *prompt = box.labelText();
             if (shown)
@@ -135,7 +136,7 @@ class TestCommands : public QObject {
             answer(box);
         });
         main().tabMenuRename->trigger();
-        return *answered;
+        return answered.given();
     }
 
     static void typeAndConfirm(QInputDialog &box, const QString &text)
@@ -168,11 +169,11 @@ private slots:
 
         struct Item { QAction *action; QString caption; QString picture; };
         const QList<Item> items = {
-            {main().mnuFileNew, "New tab", ":/main/0"},  {main().cmdFileOpen, "Open", ":/main/3"},
-            {main().mnuFileQuit, "Quit", ":/main/1"},    {main().mnuToolSSettings, "Settings", ""},
-            {main().mnuHelpAbout, "About", ""},          {main().tabMenuClose, "Close tab", ":/main/2"},
-            {main().tabMenuRename, "Rename tab", ""},    {main().tabMenuNew, "New tab", ":/main/0"},
-            {main().tabMenuCopy, "Copy tab", ":/main/6"},
+            {main().mnuFileNew, "New tab", ":/main/new"},  {main().cmdFileOpen, "Open", ":/main/open"},
+            {main().mnuFileQuit, "Quit", ":/main/quit"},    {main().mnuToolSSettings, "Settings", ""},
+            {main().mnuHelpAbout, "About", ""},          {main().tabMenuClose, "Close tab", ":/main/close"},
+            {main().tabMenuRename, "Rename tab", ""},    {main().tabMenuNew, "New tab", ":/main/new"},
+            {main().tabMenuCopy, "Copy tab", ":/main/copytab"}, {main().mnuFavoritesAdd, "Add to Favorites...", ""},
         };
         for (const Item &item : items) {
             QCOMPARE(item.action->text(), item.caption);
@@ -185,7 +186,7 @@ private slots:
             }
         }
         QCOMPARE(captionsOf(*main().mnuFile), QStringList({"New tab", "-", "Open", "-", "Quit"}));
-        QCOMPARE(captionsOf(*main().mnuFavorites), QStringList({"-"}));
+        QCOMPARE(captionsOf(*main().mnuFavorites), QStringList({"Add to Favorites...", "-"}));
         QCOMPARE(captionsOf(*main().mnuTools), QStringList({"Settings"}));
         QCOMPARE(captionsOf(*main().mnuHelp), QStringList({"About"}));
         QCOMPARE(captionsOf(*main().tabMenu),
@@ -221,8 +222,9 @@ private slots:
         QCOMPARE(main().tabMenuNew->text(), QStringLiteral("R&D tab"));
     }
 
-    // The menu is rebuilt from the favorites folder as it drops down.
-    void separatorHeadingFavoritesIsNotShown()
+    // The menu is rebuilt from the favorites folder as it drops down; the
+    // separator shows only with a shortcut below it.
+    void separatorShowsBetweenAddingAndTheFavorites()
     {
         const QString folder = QString::fromUtf8(readFavoritesFolder());
         QVERIFY(QDir().mkpath(folder));
@@ -231,11 +233,17 @@ private slots:
         QMenu &favorites = *main().mnuFavorites;
         favorites.popup(QPoint(0, 0));
         QTRY_VERIFY(favorites.isVisible());
-        QCOMPARE(favorites.actions().size(), 2);
-        QVERIFY(favorites.actionGeometry(main().N3).isEmpty());
+        QCOMPARE(favorites.actions().size(), 3);
+        QVERIFY(!favorites.actionGeometry(main().N3).isEmpty());
         QVERIFY(!favorites.actionGeometry(favorites.actions().last()).isEmpty());
         favorites.close();
+        QTRY_VERIFY(!favorites.isVisible());
         QVERIFY(QFile::remove(shortcut));
+        favorites.popup(QPoint(0, 0));
+        QTRY_VERIFY(favorites.isVisible());
+        QCOMPARE(favorites.actions().size(), 2);
+        QVERIFY(favorites.actionGeometry(main().N3).isEmpty());
+        favorites.close();
     }
 
     void rightClickOpensTheTabMenuWithoutSelecting()
@@ -357,13 +365,13 @@ private slots:
         const QString path = writePage(QStringLiteral("chosen.html"), QStringLiteral("Chosen"));
         QStringList filters;
         QString filterInForce;
-        auto answered = answerModal<QFileDialog>([&](QFileDialog &dialog) {
+        const ModalAnswer<QFileDialog> answered([&](QFileDialog &dialog) {
             filters = dialog.nameFilters();
             filterInForce = dialog.selectedNameFilter();
             chooseFile(dialog, path);
         });
         main().cmdFileOpen->trigger();
-        QVERIFY(*answered);
+        QVERIFY(answered.given());
         QCOMPARE(filters, QStringList({"HTML files (*.htm*)", "All files (*)"}));
         QCOMPARE(filterInForce, QStringLiteral("HTML files (*.htm*)"));
         QVERIFY(m_main.loads().waitFor(fileUrl(path)));
@@ -375,20 +383,20 @@ private slots:
 
     void openCancelledOrWithoutAPageDoesNothing()
     {
-        auto cancelled = answerModal<QFileDialog>([](QFileDialog &dialog) { dialog.reject(); });
+        const ModalAnswer<QFileDialog> cancelled([](QFileDialog &dialog) { dialog.reject(); });
         main().cmdFileOpen->trigger();
-        QVERIFY(*cancelled);
+        QVERIFY(cancelled.given());
         QCOMPARE(History, QList<QByteArray>({QByteArray()}));
 
         // A frame with no page at all.
         m_main.close();
         QVERIFY(m_main.open());
         const QString path = writePage(QStringLiteral("unseen.html"), QStringLiteral("Unseen"));
-        auto chosen = answerModal<QFileDialog>([&](QFileDialog &dialog) {
+        const ModalAnswer<QFileDialog> chosen([&](QFileDialog &dialog) {
             chooseFile(dialog, path);
         });
         main().cmdFileOpen->trigger();
-        QVERIFY(*chosen);
+        QVERIFY(chosen.given());
         QVERIFY(m_main.openPages().isEmpty());
         QVERIFY(!History.toList().contains(path.toUtf8()));
     }
@@ -453,8 +461,9 @@ private slots:
     void renameOnATabWithoutAPageShowsNoBox()
     {
         main().HoverTab = 3;
+        const ModalAnswer<QDialog> box = refuseAnyBox();
         main().tabMenuRename->trigger();
-        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY2(!box.given(), "a rename box was shown for a tab without a page");
     }
 
     void aboutBox()
@@ -462,7 +471,7 @@ private slots:
         QString caption, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QList<QAbstractButton *> buttons;
-        auto answered = answerModal<QMessageBox>([&](QMessageBox &box) {
+        const ModalAnswer<QMessageBox> answered([&](QMessageBox &box) {
             caption = box.windowTitle();
             text = box.text();
             icon = box.icon();
@@ -470,7 +479,7 @@ private slots:
             box.button(QMessageBox::Ok)->click();
         });
         main().mnuHelpAbout->trigger();
-        QVERIFY(*answered);
+        QVERIFY(answered.given());
         QCOMPARE(caption, QStringLiteral("Kelvro"));
         QCOMPARE(icon, QMessageBox::Information);
         QCOMPARE(buttons.size(), 1);
@@ -517,6 +526,37 @@ private slots:
         QCOMPARE(main().cmdShowPictures->isChecked(), storedAfter == QVariant("yes"));
     }
 
+    // Pages take the stored value as the window is made: pictures are off
+    // only for "no", so a store without the value still shows them. A page
+    // that shows pictures asks the server for its picture before its load
+    // completes.
+    void pagesLoadPicturesUnlessTheStoreSaysNo_data()
+    {
+        QTest::addColumn<QVariant>("stored"); // invalid: the value is missing
+        QTest::addColumn<int>("pictureRequests");
+        QTest::newRow("no") << QVariant("no") << 0;
+        QTest::newRow("NO") << QVariant("NO") << 0;
+        QTest::newRow("YES") << QVariant("YES") << 1;
+        QTest::newRow("other text") << QVariant("sometimes") << 1;
+        QTest::newRow("missing") << QVariant() << 1;
+    }
+    void pagesLoadPicturesUnlessTheStoreSaysNo()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, pictureRequests);
+        m_main.close();
+        writeStore(stored.isValid() ? QVariantMap{{PicturesEntry, stored}} : QVariantMap{});
+        QVERIFY(m_main.openWithFirstPage());
+        LocalHttpServer server;
+        QVERIFY(server.listen());
+        server.add("/page.html", {"<html><body><img src='/picture.png'></body></html>"});
+        server.add("/picture.png", {QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="),
+                                    "image/png"});
+        Pages[0]->NavigateTo(server.url("/page.html").toUtf8());
+        QVERIFY(m_main.loads().waitFor(server.url("/page.html")));
+        QCOMPARE(server.requests("/picture.png"), pictureRequests);
+    }
+
     void picturesButtonNeverCreatesTheKey()
     {
         m_main.close();
@@ -535,13 +575,13 @@ private slots:
     {
         writeStore({{PicturesEntry, QStringList{"yes", "no"}}});
         QString caption, text;
-        auto answered = answerModal<QMessageBox>([&](QMessageBox &box) {
+        const ModalAnswer<QMessageBox> answered([&](QMessageBox &box) {
             caption = box.windowTitle();
             text = box.text();
             box.accept();
         });
         QTest::mouseClick(main().cmdShowPictures, Qt::LeftButton);
-        QVERIFY(*answered);
+        QVERIFY(answered.given());
         QCOMPARE(caption, QStringLiteral("Kelvro"));
         QVERIFY2(text.contains(QStringLiteral("Display Inline Images")), qPrintable(text));
         QCOMPARE(storedOnDisk(PicturesEntry), QVariant(QStringList{"yes", "no"}));
@@ -619,12 +659,12 @@ private slots:
         QVERIFY(QDir().mkpath(Registry::storePath()));
         settings->chkShowPictures->setChecked(false);
         QString text;
-        auto answered = answerModal<QMessageBox>([&](QMessageBox &box) {
+        const ModalAnswer<QMessageBox> answered([&](QMessageBox &box) {
             text = box.text();
             box.accept();
         });
         settings->buttons->button(QDialogButtonBox::Ok)->click();
-        QVERIFY(*answered);
+        QVERIFY(answered.given());
         QVERIFY2(text.startsWith(QStringLiteral("The settings could not be saved.")), qPrintable(text));
         QVERIFY(settings->isVisible());
         QVERIFY(!settings->chkShowPictures->isChecked());
@@ -633,17 +673,20 @@ private slots:
         QDir(Registry::storePath()).removeRecursively();
     }
 
-    // Runs last: it ends the event loop the way the program ends.
+    // Runs the event loop and ends it the way the program ends.
     void quitWithTheSettingsWindowOpenEndsTheLoop()
     {
         main().mnuToolSSettings->trigger();
         QVERIFY(settingsWindow());
         bool timedOut = false;
-        QTimer::singleShot(0, &main(), [this] { main().mnuFileQuit->trigger(); });
-        QTimer::singleShot(20000, qApp, [&] {
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, qApp, [&timedOut] {
             timedOut = true;
             QApplication::exit(2);
         });
+        deadline.start(20000);
+        QTimer::singleShot(0, &main(), [this] { main().mnuFileQuit->trigger(); });
         const int code = QApplication::exec();
         QVERIFY(!timedOut);
         QCOMPARE(code, 0);

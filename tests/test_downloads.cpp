@@ -1,6 +1,7 @@
 // Downloads: the save dialog, the "Downloads" window, what is left on disk
 // when a download ends early, and quitting while one runs.
 #include "GuiTestMain.h"
+#include "ModalAnswer.h"
 #include "ServiceTestSupport.h"
 #include "browser/DownloadManager.h"
 #include "browser/DownloadNames.h"
@@ -29,24 +30,19 @@ QByteArray randomBytes(qsizetype size)
     return bytes;
 }
 
-QByteArray attachmentHeaders(const QByteArray &name)
-{
-    return "Content-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=\"" + name + "\"\r\n";
-}
-
 // Types the path into the dialog's name box, as a user would; selectFile
 // leaves the box alone once it has the focus, which comes at its own time.
-void saveAs(QFileDialog *dialog, const QString &path)
+void saveAs(QFileDialog &dialog, const QString &path)
 {
-    dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
-    static_cast<QDialog *>(dialog)->accept();
+    dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+    static_cast<QDialog &>(dialog).accept();
 }
 
 } // namespace
 
 class TestDownloads : public QObject {
     Q_OBJECT
-    ScriptedHttpServer m_server;
+    LocalHttpServer m_server;
     QByteArray m_file = randomBytes(FileSize);
     QList<QPointer<QTcpSocket>> m_heldBack;
     std::unique_ptr<TWebBrowser> m_browser;
@@ -63,12 +59,13 @@ class TestDownloads : public QObject {
     [[nodiscard]] bool startHeldBackDownload(const QString &name)
     {
         const qsizetype rowsBefore = rowCount();
-        answerModal<QFileDialog>([this, name](QFileDialog *dialog) {
+        const ModalAnswer<QFileDialog> saved([this, name](QFileDialog &dialog) {
             saveAs(dialog, QDir(m_folder).filePath(name));
         });
         startDownload("/slow.bin");
-        return QTest::qWaitFor([&] { return rowCount() > rowsBefore && window()->rows().first()->progressBar()->value() > 0; },
-                               30000);
+        return saved.wait()
+               && waitUntil([&] { return rowCount() > rowsBefore && window()->rows().first()->progressBar()->value() > 0; },
+                            30000);
     }
 
 private slots:
@@ -77,7 +74,7 @@ private slots:
         m_folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
         QVERIFY(m_server.listen());
         m_server.on("/report.bin", [this](const auto &, QTcpSocket *socket) {
-            ScriptedHttpServer::reply(socket, "200 OK", attachmentHeaders("report.bin"), m_file);
+            LocalHttpServer::reply(socket, "200 OK", attachmentHeaders("report.bin"), m_file);
         });
         // Only the first part goes out; the rest never comes.
         m_server.on("/slow.bin", [this](const auto &, QTcpSocket *socket) {
@@ -130,13 +127,16 @@ private slots:
     {
         const QString target = QDir(m_folder).filePath(QStringLiteral("chosen.bin"));
         QString proposed;
-        answerModal<QFileDialog>([&](QFileDialog *dialog) {
-            proposed = dialog->selectedFiles().value(0);
-            QCOMPARE(dialog->windowTitle(), QStringLiteral("Save As"));
+        QString caption;
+        const ModalAnswer<QFileDialog> saved([&](QFileDialog &dialog) {
+            proposed = dialog.selectedFiles().value(0);
+            caption = dialog.windowTitle();
             saveAs(dialog, target);
         });
         const qsizetype rowsBefore = rowCount();
         startDownload("/report.bin");
+        QVERIFY(saved.wait());
+        QCOMPARE(caption, QStringLiteral("Save As"));
         QTRY_COMPARE_WITH_TIMEOUT(rowCount(), rowsBefore + 1, 30000);
         QCOMPARE(proposed, QDir(m_folder).filePath(QStringLiteral("report.bin")));
         QVERIFY(window()->isVisible());
@@ -156,9 +156,11 @@ private slots:
         QDir().mkpath(m_folder);
         const QString existing = QDir(m_folder).filePath(QStringLiteral("report.bin"));
         writeBytes(existing, "keep me");
-        answerModal<QFileDialog>([](QFileDialog *dialog) { static_cast<QDialog *>(dialog)->accept(); }); // as proposed
+        // Saved as proposed.
+        const ModalAnswer<QFileDialog> saved([](QFileDialog &dialog) { static_cast<QDialog &>(dialog).accept(); });
         const qsizetype rowsBefore = rowCount();
         startDownload("/report.bin");
+        QVERIFY(saved.wait());
         QTRY_COMPARE_WITH_TIMEOUT(rowCount(), rowsBefore + 1, 30000);
         DownloadRow *row = window()->rows().first();
         QCOMPARE(row->fileName(), QStringLiteral("report (1).bin"));
@@ -169,15 +171,11 @@ private slots:
 
     void aRefusedSaveDialogStartsNothing()
     {
-        bool asked = false;
-        answerModal<QFileDialog>([&](QFileDialog *dialog) {
-            asked = true;
-            dialog->reject();
-        });
+        const ModalAnswer<QFileDialog> refused([](QFileDialog &dialog) { dialog.reject(); });
         const qsizetype rowsBefore = rowCount();
         const qsizetype requestsBefore = m_server.requests().size();
         startDownload("/report.bin");
-        QTRY_VERIFY_WITH_TIMEOUT(asked, 30000);
+        QVERIFY(refused.wait());
         // Another page load afterwards proves the engine went on without it.
         QVERIFY(loadAndWait(*m_browser, QString()));
         QCOMPARE(rowCount(), rowsBefore);
@@ -199,6 +197,26 @@ private slots:
         QCOMPARE(DownloadManager::of(sharedProfile())->runningCount(), 0);
     }
 
+    // Clearing the list takes the ended downloads off it; their files stay,
+    // and a download still running stays listed.
+    void clearingTheListKeepsWhatRunsAndEveryFile()
+    {
+        const QString finished = QDir(m_folder).filePath(QStringLiteral("finished.bin"));
+        const ModalAnswer<QFileDialog> saved([&](QFileDialog &dialog) { saveAs(dialog, finished); });
+        const qsizetype rowsBefore = rowCount();
+        startDownload("/report.bin");
+        QTRY_COMPARE_WITH_TIMEOUT(rowCount(), rowsBefore + 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(window()->rows().first()->statusText().startsWith(QStringLiteral("Done")), 30000);
+        QVERIFY(startHeldBackDownload(QStringLiteral("running.bin")));
+
+        clearDownloadList();
+        QCOMPARE(rowCount(), 1);
+        QCOMPARE(window()->rows().first()->fileName(), QStringLiteral("running.bin"));
+        QCOMPARE(readBytes(finished), m_file);
+        window()->rows().first()->cancelButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(DownloadManager::of(sharedProfile())->runningCount(), 0, 30000);
+    }
+
     void quittingWithADownloadRunningAsksFirst()
     {
         TfrmMain mainWindow;
@@ -207,20 +225,26 @@ private slots:
 
         mainWindow.show();
         QVERIFY(startHeldBackDownload(QStringLiteral("running.bin")));
-        QString question;
-        answerModal<QMessageBox>([&](QMessageBox *box) {
-            question = box->text();
-            QCOMPARE(box->windowTitle(), QStringLiteral("Kelvro"));
-            QCOMPARE(box->defaultButton()->text(), QStringLiteral("Keep downloading"));
-            box->defaultButton()->click();
-        });
-        QVERIFY(!mainWindow.close());
+        QString question, caption, defaultButton;
+        {
+            const ModalAnswer<QMessageBox> keep([&](QMessageBox &box) {
+                question = box.text();
+                caption = box.windowTitle();
+                defaultButton = box.defaultButton()->text();
+                box.defaultButton()->click();
+            });
+            QVERIFY(!mainWindow.close());
+            QVERIFY(keep.given());
+        }
         QCOMPARE(question, QStringLiteral("A download is still running. Quit and cancel it?"));
+        QCOMPARE(caption, QStringLiteral("Kelvro"));
+        QCOMPARE(defaultButton, QStringLiteral("Keep downloading"));
         QVERIFY(mainWindow.isVisible());
         QCOMPARE(DownloadManager::of(sharedProfile())->runningCount(), 1);
 
-        answerModal<QMessageBox>([](QMessageBox *box) { box->buttons().constFirst()->click(); });
+        const ModalAnswer<QMessageBox> quit([](QMessageBox &box) { box.buttons().constFirst()->click(); });
         QVERIFY(mainWindow.close());
+        QVERIFY(quit.given());
         QCOMPARE(filesInFolder(), QStringList());
         QTRY_COMPARE(window()->rows().first()->statusText(), QStringLiteral("Cancelled"));
     }

@@ -1,7 +1,9 @@
 // The personal favorite button: its hint on every page, where a click brings
 // the favorite up, and setting it through "Specify" into the user's store.
+#include "FullPageTable.h"
 #include "GuiTestMain.h"
 #include "MainWindowFixture.h"
+#include "ModalAnswer.h"
 #include "platform/Registry.h"
 
 #include <QInputDialog>
@@ -78,11 +80,9 @@ class TestFavorite : public QObject {
         bool replaceText = true;
         QString typed;
 
-        bool seen = false;
         QString caption, prompt, textAtStart, selectedAtStart;
         int maxLength = -1;
         QString errorCaption, error;
-        bool done = false;
     };
 
     QString writePage(const QString &name)
@@ -107,27 +107,14 @@ class TestFavorite : public QObject {
     // the input box and then any error box, and waits until both are gone.
     [[nodiscard]] bool specify(TfrmPage &p, Dialog &dialog)
     {
-        auto *driver = new QTimer;
-        connect(driver, &QTimer::timeout, driver, [&dialog] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (auto *box = qobject_cast<QInputDialog *>(modal)) {
-                if (dialog.seen)
-                    return;
-                dialog.seen = true;
-                answer(*box, dialog);
-            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-                dialog.errorCaption = box->windowTitle();
-                dialog.error = box->text();
-                box->accept();
-            } else if (dialog.seen) {
-                dialog.done = true;
-            }
+        const ModalAnswer<QInputDialog> input([&dialog](QInputDialog &box) { answer(box, dialog); });
+        const ModalAnswer<QMessageBox> error([&dialog](QMessageBox &box) {
+            dialog.errorCaption = box.windowTitle();
+            dialog.error = box.text();
+            box.accept();
         });
-        driver->start(20);
         QTimer::singleShot(0, p.mnuSpecify, &QAction::trigger);
-        const bool finished = QTest::qWaitFor([&dialog] { return dialog.done; }, 20000);
-        delete driver;
-        return finished;
+        return input.wait(20000) && waitUntil([] { return !QApplication::activeModalWidget(); }, 20000);
     }
 
     static void answer(QInputDialog &box, Dialog &dialog)
@@ -244,12 +231,9 @@ private slots:
     {
         MyFavorite = "http://fav.example/";
         QVERIFY(showDocument(page()));
-        for (int slot = 1; slot < MaxPages; ++slot)
-            PageUsed[slot] = true;
+        QVERIFY(fillPageTable());
         QTest::mouseClick(page().cmdFavorite, Qt::LeftButton);
-        for (int slot = 1; slot < MaxPages; ++slot)
-            PageUsed[slot] = false;
-        QCOMPARE(m_main.tabs().count(), 1);
+        QCOMPARE(m_main.tabs().count(), MaxPages);
         QVERIFY(page().WB->LocationURL().endsWith(QStringLiteral("document.html")));
     }
 

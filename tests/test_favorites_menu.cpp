@@ -48,7 +48,7 @@ class TestFavoritesMenu : public QObject {
         QMenu menu;
         QAction *separator = menu.addSeparator();
         QList<QByteArray> found;
-        QIcon folderPicture{QStringLiteral(":/main/4")};
+        QIcon folderPicture{QStringLiteral(":/main/folder")};
         QList<const FavoriteItem *> chosen;
         FavoritesMenu favorites{menu, *separator, found, folderPicture,
                                 [this](const FavoriteItem &item) { chosen.append(&item); }};

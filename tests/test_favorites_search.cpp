@@ -1,8 +1,8 @@
 // The favorites search and the shortcut reader, on real folder trees.
 #include "ShortcutTree.h"
 #include "TestSupport.h"
-#include "app/FileSearch.h"
-#include "app/ShortcutFile.h"
+#include "main/FileSearch.h"
+#include "main/ShortcutFile.h"
 #include "platform/Error.h"
 
 #include <QCoreApplication>
@@ -227,6 +227,52 @@ private slots:
         const QString path = m_home.path() + QStringLiteral("/shortcut.url");
         writeBytes(path, text);
         QCOMPARE(ReadShortcutURL(QFile::encodeName(path)), address);
+    }
+
+    void favoriteNamesBecomeFileNames_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("fileName");
+        QTest::newRow("plain") << QByteArray("Debian News") << QByteArray("Debian News.url");
+        QTest::newRow("refused characters") << QByteArray("a/b\\c:d*e?f\"g<h>i|j") << QByteArray("a_b_c_d_e_f_g_h_i_j.url");
+        QTest::newRow("control characters") << QByteArray("tab\there\r\n") << QByteArray("tab_here__.url");
+        QTest::newRow("blanks and dots at the ends") << QByteArray(" . Notes. ") << QByteArray("Notes.url");
+        QTest::newRow("dots inside kept") << QByteArray("v1.2 notes") << QByteArray("v1.2 notes.url");
+        QTest::newRow("8-bit bytes kept") << QByteArray("caf\xc3\xa9 \xff") << QByteArray("caf\xc3\xa9 \xff.url");
+        QTest::newRow("nothing left") << QByteArray(" .. ") << QByteArray();
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+    }
+    void favoriteNamesBecomeFileNames()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, fileName);
+        QCOMPARE(shortcutFileName(name), fileName);
+    }
+
+    // Written as other browsers write it, read back by our own reader, and
+    // an existing file replaced whole.
+    void writtenShortcutsReadBack()
+    {
+        const QByteArray path = QFile::encodeName(m_home.path()) + "/Page.url";
+        writeBytes(QFile::decodeName(path), "[InternetShortcut]\r\nURL=http://old.example/\r\nIconIndex=3\r\n");
+        WriteShortcutFile(path, "http://127.0.0.1:8000/a?b=c&d=%C3%A9");
+        QCOMPARE(readBytes(QFile::decodeName(path)), QByteArray("[InternetShortcut]\r\nURL=http://127.0.0.1:8000/a?b=c&d=%C3%A9\r\n"));
+        QCOMPARE(ReadShortcutURL(path), QByteArray("http://127.0.0.1:8000/a?b=c&d=%C3%A9"));
+        QCOMPARE(QDir(m_home.path()).entryList({"Page*"}, QDir::Files | QDir::Hidden), QStringList{"Page.url"});
+    }
+
+    // A folder that is a plain file cannot hold the shortcut, even for root.
+    void unwritableShortcutThrowsNamingTheFile()
+    {
+        const QString notAFolder = m_home.path() + QStringLiteral("/plain");
+        writeBytes(notAFolder, "x");
+        try {
+            WriteShortcutFile(QFile::encodeName(notAFolder) + "/Page.url", "http://a.example/");
+            QFAIL("the write did not fail");
+        } catch (const Error &error) {
+            QVERIFY2(QString::fromUtf8(error.what()).contains(notAFolder + QStringLiteral("/Page.url")), error.what());
+        }
+        QCOMPARE(readBytes(notAFolder), QByteArray("x"));
     }
 
     // Enough files for the reads to go side by side; /proc/self/mem opens but

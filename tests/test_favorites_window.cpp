@@ -7,11 +7,19 @@
 #include "ShortcutTree.h"
 #include "main/BrowserSettings.h"
 #include "main/FavoritesMenu.h"
+#include "main/ShortcutFile.h"
 #include "platform/Registry.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QSettings>
+
+namespace {
+const QString AddItem = QStringLiteral("Add to Favorites...");
+}
 
 class TestFavoritesWindow : public QObject {
     Q_OBJECT
@@ -38,11 +46,11 @@ class TestFavoritesWindow : public QObject {
     [[nodiscard]] bool openingShowsAnErrorNaming(const QString &what) const
     {
         QString shown;
-        auto answered = answerModal<QMessageBox>([&](QMessageBox &box) {
+        const ModalAnswer<QMessageBox> answered([&](QMessageBox &box) {
             shown = box.text();
             box.accept();
         });
-        if (!openFavorites() || !*answered || !closeFavorites())
+        if (!openFavorites() || !answered.given() || !closeFavorites())
             return false;
         if (!shown.contains(what))
             qWarning("the error box said: %s", qPrintable(shown));
@@ -108,7 +116,7 @@ private slots:
         QVERIFY(openFavorites());
         QVERIFY(favorites().toolTipsVisible());
         QVERIFY(closeFavorites());
-        QCOMPARE(outline(), (QStringList{"N3", "[Links] A T", "[Links/Tools] T", "[Media/Video] V", "[News] N",
+        QCOMPARE(outline(), (QStringList{AddItem, "N3", "[Links] A T", "[Links/Tools] T", "[Media/Video] V", "[News] N",
                                          "Alpha", "Beta"}));
         QCOMPARE(FoundFiles.size(), 6);
         QCOMPARE(topItem("Beta")->Hint, shortcutAddress("Beta.url"));
@@ -125,7 +133,7 @@ private slots:
         writeFavoritesFolder(QFile::encodeName(tree.path("gone")));
         QVERIFY(openFavorites());
         QVERIFY(closeFavorites());
-        QCOMPARE(outline(), QStringList{"N3"});
+        QCOMPARE(outline(), (QStringList{AddItem, "N3"}));
     }
 
     // The item sends the current page to the address read as the menu was
@@ -172,6 +180,81 @@ private slots:
         QCOMPARE(History.toList(), history);
     }
 
+    // Chooses "Add to Favorites..." in the open menu as the user does, and
+    // answers the box with the folder captioned `folder`; `proposed`
+    // receives the name the box proposed and `folders` the captions offered.
+    [[nodiscard]] bool addFavorite(const QString &folder, QString &proposed, QStringList &folders)
+    {
+        const ModalAnswer<QDialog> answered([&](QDialog &box) {
+            proposed = box.findChild<QLineEdit *>()->text();
+            auto *choices = box.findChild<QComboBox *>();
+            for (int i = 0; i < choices->count(); ++i)
+                folders << choices->itemText(i);
+            choices->setCurrentIndex(choices->findText(folder));
+            box.accept();
+        });
+        if (!openFavorites())
+            return false;
+        QMenu &menu = favorites();
+        QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(frmMain->mnuFavoritesAdd).center());
+        return answered.wait(10000) && !menu.isVisible();
+    }
+
+    // The page's title is proposed; a name no file may have is mended; the
+    // shortcut lands in the chosen folder and the menu shows it at once.
+    void addingSavesThePageWhereTheUserChose()
+    {
+        ShortcutTree tree;
+        tree.add({"Sub/s.url", "a.url"});
+        useFolder(tree);
+        const QString page = tree.path("page.html");
+        writeBytes(page, "<html><head><title>My: Page?</title></head><body>page</body></html>");
+        Pages[0]->NavigateTo(QFile::encodeName(page));
+        QTRY_COMPARE(Pages[0]->windowTitle(), QStringLiteral("My: Page?"));
+
+        QString proposed;
+        QStringList folders;
+        QVERIFY(addFavorite(QStringLiteral("Sub"), proposed, folders));
+        QCOMPARE(proposed, QStringLiteral("My: Page?"));
+        QCOMPARE(folders, (QStringList{"Favorites", "Sub"}));
+        QCOMPARE(readBytes(tree.path("Sub/My_ Page_.url")),
+                 "[InternetShortcut]\r\nURL=" + fileUrl(page).toUtf8() + "\r\n");
+        QVERIFY(openFavorites());
+        QVERIFY(closeFavorites());
+        QCOMPARE(outline(), (QStringList{AddItem, "N3", "[Sub] My_ Page_ s", "a"}));
+    }
+
+    // An existing shortcut of that name is replaced only on the user's word.
+    void addingOverAnExistingShortcutAsksFirst_data()
+    {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::newRow("No keeps it") << QMessageBox::No;
+        QTest::newRow("Yes replaces it") << QMessageBox::Yes;
+    }
+    void addingOverAnExistingShortcutAsksFirst()
+    {
+        QFETCH(QMessageBox::StandardButton, answer);
+        ShortcutTree tree;
+        const QString page = writePage(tree, "a");
+        writeShortcut(tree.path("a.url"), QStringLiteral("http://old.example/"));
+        useFolder(tree);
+        Pages[0]->NavigateTo(QFile::encodeName(page));
+        QTRY_COMPARE(Pages[0]->windowTitle(), QStringLiteral("a"));
+
+        QString asked;
+        const ModalAnswer<QMessageBox> replyGiven([&](QMessageBox &box) {
+            asked = box.text();
+            box.button(answer)->click();
+        });
+        QString proposed;
+        QStringList folders;
+        QVERIFY(addFavorite(QStringLiteral("Favorites"), proposed, folders));
+        QVERIFY(replyGiven.wait(10000));
+        QVERIFY2(asked.contains(QStringLiteral("\"a\"")), qPrintable(asked));
+        QCOMPARE(ReadShortcutURL(QFile::encodeName(tree.path("a.url"))),
+                 answer == QMessageBox::Yes ? fileUrl(page).toUtf8() : QByteArray("http://old.example/"));
+    }
+
     // A value of another kind stops the rebuild before it touches the menu.
     void storedValueOfAnotherKindShowsTheErrorAndKeepsTheItems()
     {
@@ -184,7 +267,7 @@ private slots:
             .setValue(QStringLiteral("Software/Microsoft/Windows/CurrentVersion/Explorer/Shell Folders/Favorites"),
                       QStringList{"a", "b"});
         QVERIFY(openingShowsAnErrorNaming(QStringLiteral("Favorites")));
-        QCOMPARE(outline(), (QStringList{"N3", "[Sub] s", "a"}));
+        QCOMPARE(outline(), (QStringList{AddItem, "N3", "[Sub] s", "a"}));
     }
 
     // /proc/self/mem opens but fails at the first read, even for root.
@@ -195,7 +278,7 @@ private slots:
         tree.link({"b.url=/proc/self/mem"});
         useFolder(tree);
         QVERIFY(openingShowsAnErrorNaming(QStringLiteral("b.url")));
-        QCOMPARE(outline(), (QStringList{"N3", "[Sub] s", "a"}));
+        QCOMPARE(outline(), (QStringList{AddItem, "N3", "[Sub] s", "a"}));
     }
 };
 

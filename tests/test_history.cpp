@@ -1,10 +1,10 @@
 // The history: recording, matching, and its file across restarts and
 // interrupted saves.
 #include "TestSupport.h"
-#include "app/History.h"
+#include "app/HistoryFile.h"
+#include "app/HistoryList.h"
 #include "app/HistorySaver.h"
 #include "platform/AnsiText.h"
-#include "platform/AppPaths.h"
 #include "platform/LineFile.h"
 
 #include <QCoreApplication>

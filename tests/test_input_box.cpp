@@ -1,5 +1,6 @@
 // The one-line input box: what it returns when confirmed and cancelled, the
 // text it starts with and how much it takes.
+#include "ModalAnswer.h"
 #include "platform/InputBox.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -26,20 +26,15 @@ class TestInputBox : public QObject {
     // showed before the answer touched it.
     static QString runBox(const QString &defaultText, const std::function<void(QInputDialog &)> &answer, Seen &seen)
     {
-        bool answered = false;
-        QTimer::singleShot(0, [&] {
-            auto *box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            auto *edit = box->findChild<QLineEdit *>();
-            seen = {box->windowTitle(), box->labelText(), edit->text(), edit->selectedText(), edit->maxLength()};
-            answer(*box);
-            answered = true;
+        const ModalAnswer<QInputDialog> answered([&](QInputDialog &box) {
+            auto *edit = box.findChild<QLineEdit *>();
+            seen = {box.windowTitle(), box.labelText(), edit->text(), edit->selectedText(), edit->maxLength()};
+            answer(box);
         });
         const QString result = InputBox(QStringLiteral("Kelvro"), QStringLiteral("Enter the new tab name:"), defaultText);
-        if (!answered)
+        if (!answered.given())
             qWarning("the input box was not shown modally");
-        return answered ? result : QStringLiteral("<not shown>");
+        return answered.given() ? result : QStringLiteral("<not shown>");
     }
 
     static void type(QInputDialog &box, const QString &text)

@@ -52,6 +52,7 @@ class TestKeyboardRouting : public QObject {
 private slots:
     void initTestCase()
     {
+        QVERIFY(m_server.listen());
         m_server.add("/one", {"<html><head><title>one</title></head><body>one</body></html>"});
         m_server.add("/two", {"<html><head><title>two</title></head><body>two</body></html>"});
         m_server.add("/field", {fieldPage("field", "</body></html>")});
@@ -90,6 +91,7 @@ private slots:
 
     void refreshesFromTheDocument()
     {
+        const int requestsBefore = m_server.requests("/loads");
         QVERIFY(load(m_server.url("/loads")));
         QTRY_COMPARE(page().windowTitle(), QStringLiteral("loads 1"));
         QVERIFY(focusDocument());
@@ -101,7 +103,7 @@ private slots:
         QVERIFY(focusDocument());
         QTest::keyClick(document(), Qt::Key_R, Qt::ControlModifier);
         QTRY_COMPARE_WITH_TIMEOUT(page().windowTitle(), QStringLiteral("loads 3"), 10000);
-        QCOMPARE(m_server.requests("/loads"), 3);
+        QCOMPARE(m_server.requests("/loads"), requestsBefore + 3);
     }
 
     void goesBackAndForwardWithAltAndTheArrows()

@@ -1,7 +1,9 @@
 // The main window: page slots and labels as pages open and close, the tab
 // strip's sizing, and which selections bring a page forward.
 #include "GuiTestMain.h"
+#include "FullPageTable.h"
 #include "MainWindowFixture.h"
+#include "ModalAnswer.h"
 #include "main/TabArithmetic.h"
 
 class TestMainWindow : public QObject {
@@ -98,17 +100,12 @@ private slots:
 
     void aFullTableOpensNothing()
     {
-        openPages(2);
-        // The table only looks at the used marks, so marking every slot used
-        // stands in for 98 more live pages.
-        for (int slot = 2; slot < MaxPages; ++slot)
-            PageUsed[slot] = true;
+        QVERIFY(fillPageTable());
+        const ModalAnswer<QDialog> box = refuseAnyBox();
         OpenPage(QByteArray("http://127.0.0.1:1/"));
-        for (int slot = 2; slot < MaxPages; ++slot)
-            PageUsed[slot] = false;
-        QCOMPARE(m_main.tabs().count(), 2);
-        QCOMPARE(frmMain->mdiArea->subWindowList().size(), 2);
-        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QVERIFY2(!box.given(), "a full table showed a box");
+        QCOMPARE(m_main.tabs().count(), MaxPages);
+        QCOMPARE(frmMain->mdiArea->subWindowList().size(), MaxPages);
         verifyInvariants();
     }
 

@@ -2,10 +2,10 @@
 // address box, the tool bar's commands, hints and pictures.
 #include "GuiTestMain.h"
 #include "MainWindowFixture.h"
+#include "ModalAnswer.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTimer>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QToolButton>
@@ -106,6 +106,7 @@ private slots:
         visited.NavigateTo(second.toUtf8());
         QVERIFY(visitedLoads.waitFor(fileUrl(second)));
 
+        const ModalAnswer<QDialog> box = refuseAnyBox();
         fresh.cmdBack->click();
         visited.cmdBack->click();
         QVERIFY(visitedLoads.waitFor(fileUrl(first)));
@@ -113,7 +114,7 @@ private slots:
         QCOMPARE(freshStarts, 0);
         QVERIFY(!fresh.WB->Busy());
         QCOMPARE(fresh.WB->LocationURL(), QString());
-        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QVERIFY2(!box.given(), "Back with no earlier page showed a box");
     }
 
     void copyTabOpensTheSameAddressInANewTab()
@@ -148,15 +149,13 @@ private slots:
     {
         Application::instance()->setTitle(QStringLiteral("Kelvro"));
         QString caption, text;
-        QTimer::singleShot(0, [&] {
-            QTRY_VERIFY(QApplication::activeModalWidget());
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            caption = box->windowTitle();
-            text = box->text();
-            box->accept();
+        const ModalAnswer<QMessageBox> error([&](QMessageBox &box) {
+            caption = box.windowTitle();
+            text = box.text();
+            box.accept();
         });
         typeAddress(page(), QStringLiteral("a b c"));
+        QVERIFY(error.given());
         QCOMPARE(caption, QStringLiteral("Kelvro"));
         QVERIFY2(text.contains(QStringLiteral("a b c")), qPrintable(text));
         const QString after = writePage(m_pages, QStringLiteral("after.html"));
@@ -192,24 +191,24 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("hint");
-        QTest::addColumn<int>("image");
-        QTest::newRow("copy tab") << "cmdCopyTab" << "Copy tab" << 4;
-        QTest::newRow("favorite") << "cmdFavorite" << "" << 5;
-        QTest::newRow("stop") << "cmdBreak" << "Stop" << 3;
-        QTest::newRow("back") << "cmdBack" << "Move backward" << 0;
-        QTest::newRow("forward") << "cmdNext" << "Move forward" << 1;
-        QTest::newRow("refresh") << "cmdRefresh" << "Refresh" << 2;
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("copy tab") << "cmdCopyTab" << "Copy tab" << "copytab";
+        QTest::newRow("favorite") << "cmdFavorite" << "" << "favorite";
+        QTest::newRow("stop") << "cmdBreak" << "Stop" << "stop";
+        QTest::newRow("back") << "cmdBack" << "Move backward" << "back";
+        QTest::newRow("forward") << "cmdNext" << "Move forward" << "forward";
+        QTest::newRow("refresh") << "cmdRefresh" << "Refresh" << "refresh";
     }
     void toolBarHintsAndPictures()
     {
         QFETCH(QString, button);
         QFETCH(QString, hint);
-        QFETCH(int, image);
+        QFETCH(QString, picture);
         auto *tool = page().findChild<QToolButton *>(button);
         QVERIFY(tool);
         QCOMPARE(tool->toolTip(), hint);
         QCOMPARE(tool->width(), 23);
-        const QIcon expected(QStringLiteral(":/page/%1").arg(image));
+        const QIcon expected(QStringLiteral(":/page/") + picture);
         QVERIFY(!expected.pixmap(16).isNull());
         QCOMPARE(tool->icon().pixmap(16).toImage(), expected.pixmap(16).toImage());
     }

@@ -1,12 +1,16 @@
 // What a page does with its browser's events: status texts and the
 // remembered link, new-window requests, titles, progress and location.
+#include "FullPageTable.h"
 #include "GuiTestMain.h"
 #include "LocalHttpServer.h"
 #include "MainWindowFixture.h"
+#include "ModalAnswer.h"
 #include "page/PageText.h"
 #include "platform/Error.h"
 
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
@@ -18,6 +22,45 @@ class TestPageEvents : public QObject {
     LocalHttpServer m_server;
 
     TfrmPage &page() { return *Pages[0]; }
+
+    // Where the opener page's parts are.
+    static constexpr QPoint DecoyAt{150, 30};
+    static constexpr QPoint ScriptButtonAt{150, 130};
+    static constexpr QPoint SendButtonAt{150, 230};
+    static constexpr QPoint AskedLinkAt{150, 330};
+
+    // Moves the pointer over the link at `at` until the page has taken it
+    // for its last link. A document fresh from its load may miss the first
+    // moves. The moves go to the document itself, as with a pop-up menu of
+    // the engine's open.
+    [[nodiscard]] bool hover(QWidget *document, QPoint at, const QString &link)
+    {
+        return waitUntil(
+            [&] {
+                for (const QPoint point : {at + QPoint(1, 1), at}) {
+                    QMouseEvent move(QEvent::MouseMove, point, document->mapToGlobal(point), Qt::NoButton,
+                                     Qt::NoButton, Qt::NoModifier);
+                    QApplication::sendEvent(document, &move);
+                }
+                return page().LastLink == link.toUtf8();
+            },
+            10000);
+    }
+
+    [[nodiscard]] static bool triggerMenuItem(QMenu *menu, const QString &text)
+    {
+        if (!menu)
+            return false;
+        for (QAction *action : menu->actions()) {
+            if (action->text() == text) {
+                action->trigger();
+                menu->close();
+                return true;
+            }
+        }
+        qWarning("no item \"%s\" in the menu", qPrintable(text));
+        return false;
+    }
 
     // The engine's page behind a browser control, to send its signals as
     // the engine does.
@@ -38,11 +81,27 @@ class TestPageEvents : public QObject {
 private slots:
     void initTestCase()
     {
+        QVERIFY(m_server.listen());
         // The whole page is one link, so wherever the pointer goes it is over it.
         m_server.add("/links", {"<html><head><title>Links</title></head><body style='margin:0'>"
                                 "<a id=l href='/target' target='_blank' style='display:block;width:100%;"
                                 "height:600px'>open</a></body></html>"});
         m_server.add("/target", {"<html><head><title>Target</title></head><body>target</body></html>"});
+        // A decoy link to hover last, above what asks for a new window.
+        const QByteArray box = "style='position:absolute;left:0;width:300px;height:60px;display:block;top:";
+        m_server.add("/opener", {"<html><head><title>Opener</title></head><body>"
+                                 "<a href='/decoy.html' " + box + "0px'>decoy</a>"
+                                 "<button onclick=\"window.open('/page3.html')\" " + box + "100px'>script</button>"
+                                 "<form action='/found.html' target='_blank'><input type=hidden name=q value=kelvro>"
+                                 "<button " + box + "200px'>send</button></form>"
+                                 "<a href='/asked.html' " + box + "300px'>asked</a></body></html>"});
+        // Each says in its title whether it has an opener and where it came from.
+        const LocalHttpServer::Page telling{"<html><head><script>"
+                                            "document.title = (window.opener ? 'opener' : 'no opener')"
+                                            " + ', from ' + (document.referrer || 'nowhere');"
+                                            "</script></head><body>opened</body></html>"};
+        for (const char *path : {"/page3.html", "/found.html", "/asked.html", "/decoy.html"})
+            m_server.add(path, telling);
         m_server.add("/titled", {"<html><head><title>A page title that is rather long</title></head>"
                                  "<body>t</body></html>"});
         m_server.add("/slow", LocalHttpServer::heldBack("<p>second part</p><img src='/picture'></body></html>"));
@@ -51,36 +110,6 @@ private slots:
 
     void init() { QVERIFY(m_main.openWithFirstPage()); }
     void cleanup() { m_main.close(); }
-
-    void linkTest_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("isLink");
-        QTest::newRow("http address") << "http://example.com/a" << true;
-        QTest::newRow("seven-letter scheme") << "newsrss://feed" << true;
-        QTest::newRow("eight-letter scheme: / at 10") << "abcdefgh://x" << false;
-        QTest::newRow("drive path") << "C:\\dir\\file.htm" << true;
-        QTest::newRow("/ at 9") << "12345678/" << true;
-        QTest::newRow("/ at 10") << "123456789/" << false;
-        QTest::newRow("/ at 10 wins over an earlier backslash") << "a\\3456789/" << false;
-        QTest::newRow(": at 9") << "mailto12:x" << true;
-        QTest::newRow(": at 10") << "123456789:x" << false;
-        QTest::newRow("no separator") << "Done" << false;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("surrogate pair counts two") << QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
-                                                                        "\xF0\x9F\x98\x80\xF0\x9F\x98\x80/")
-                                                   << true;
-        QTest::newRow("surrogate pairs push / to 10") << QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
-                                                                            "\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
-                                                                            "x/")
-                                                      << false;
-    }
-    void linkTest()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, isLink);
-        QCOMPARE(looksLikeLink(text), isLink);
-    }
 
     void statusTextsReachTheBarAndLinksAreRemembered()
     {
@@ -94,27 +123,14 @@ private slots:
         }
     }
 
-    void tabLabels_data()
-    {
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("label");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("20 units, whole") << "12345678901234567890" << "12345678901234567890";
-        QTest::newRow("21 units, cut") << "123456789012345678901" << "1234567890123456 ...";
-        const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");
-        QTest::newRow("pair across the cut stays whole")
-            << QStringLiteral("123456789012345") + pair + QStringLiteral("6789") << QStringLiteral("123456789012345") + pair + QStringLiteral(" ...");
-        QTest::newRow("pair before the cut") << QStringLiteral("12345678901234") + pair + QStringLiteral("56789")
-                                             << QStringLiteral("12345678901234") + pair + QStringLiteral(" ...");
-    }
+    // The page keeps the whole title; its label is the title as a label.
     void tabLabels()
     {
-        QFETCH(QString, title);
-        QFETCH(QString, label);
-        QCOMPARE(tabLabelFor(title), label);
-        page().WBTitleChange(title);
-        QCOMPARE(page().windowTitle(), title);
-        QCOMPARE(m_main.tabs().label(page().TabPos), label);
+        for (const QString &title : {QStringLiteral("Short"), QStringLiteral("A title longer than any label")}) {
+            page().WBTitleChange(title);
+            QCOMPARE(page().windowTitle(), title);
+            QCOMPARE(m_main.tabs().label(page().TabPos), tabLabelFor(title));
+        }
     }
 
     void titleChangeLabelsOnlyItsOwnTab()
@@ -151,35 +167,99 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(PageUsed[1], 10000);
         QCOMPARE(Pages[1]->TabPos, 1);
         QCOMPARE(m_main.tabs().count(), 2);
-        LoadWatcher opened(*Pages[1]->WB);
-        QVERIFY(opened.waitFor(m_server.url("/target")));
-        // The engine's own window was refused: the original page stays put.
+        const QString target = m_server.url("/target");
+        QVERIFY(waitUntil([&] { return Pages[1]->WB->LocationURL() == target; }, 30000));
         QCOMPARE(page().WB->LocationURL(), m_server.url("/links"));
     }
 
-    void newWindowBeforeAnyLinkOpensBlankAndAFullTableNothing()
+    // Whichever link the pointer was over last, the new tab shows what the
+    // document asked for, filled by the engine: a script's window keeps its
+    // opener and referrer, a form its data. Once loaded, the new page's
+    // address is the newest entry of the history.
+    void newWindowShowsWhatTheDocumentAskedFor_data()
     {
-        bool cancel = false;
-        page().WB->OnNewWindow2(cancel);
-        QVERIFY(cancel);
-        QVERIFY(PageUsed[1]);
-        QCOMPARE(Pages[1]->edAddr->text(), QString());
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QByteArray>("asked");
+        QTest::addColumn<QString>("title");
+        const QString opener = m_server.url("/opener");
+        QTest::newRow("script window") << "script" << QByteArray("/page3.html") << "opener, from " + opener;
+        QTest::newRow("form aimed at a new window") << "form" << QByteArray("/found.html?q=kelvro")
+                                                    << "opener, from " + opener;
+        QTest::newRow("Open link in new tab") << "menu" << QByteArray("/asked.html") << "no opener, from nowhere";
+    }
+    void newWindowShowsWhatTheDocumentAskedFor()
+    {
+        QFETCH(QString, how);
+        QFETCH(QByteArray, asked);
+        QFETCH(QString, title);
+        QVERIFY(load(m_server.url("/opener")));
+        QWidget *document = page().WB->documentWidget();
+        const QByteArray servedPath = asked.split('?').constFirst(); // the server counts paths without the query
+        const int requestsBefore = m_server.requests(servedPath);
+        const int decoyRequestsBefore = m_server.requests("/decoy.html");
+        QPointer<QMenu> menu;
+        if (how == "menu") {
+            QVERIFY(hover(document, AskedLinkAt, m_server.url("/asked.html")));
+            QTest::mouseClick(document, Qt::RightButton, {}, AskedLinkAt);
+            QVERIFY(waitUntil([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }));
+        }
+        QVERIFY(hover(document, DecoyAt, m_server.url("/decoy.html")));
+        if (how == "script")
+            QTest::mouseClick(document, Qt::LeftButton, {}, ScriptButtonAt);
+        else if (how == "form")
+            QTest::mouseClick(document, Qt::LeftButton, {}, SendButtonAt);
+        else
+            QVERIFY(triggerMenuItem(menu, QStringLiteral("Open link in new tab")));
 
-        for (int slot = 2; slot < MaxPages; ++slot)
-            PageUsed[slot] = true;
+        QVERIFY(waitUntil([] { return PageUsed[1]; }, 10000));
+        TfrmPage &opened = *Pages[1];
+        QCOMPARE(opened.TabPos, 1);
+        QCOMPARE(m_main.tabs().TabIndex(), 1);
+        QCOMPARE(m_main.activePage(), &opened);
+        const QString url = m_server.url(asked);
+        const auto loaded = [&] {
+            return opened.windowTitle() == title && !History.isEmpty() && History.first() == url.toUtf8();
+        };
+        QVERIFY2(waitUntil(loaded, 30000), qPrintable(opened.windowTitle() + " / " + QString::fromUtf8(History.first())));
+        QCOMPARE(opened.edAddr->text(), url);
+        QVERIFY(opened.lstHistory->isHidden());
+        QCOMPARE(m_server.requests(servedPath), requestsBefore + 1);
+        QCOMPARE(m_server.requests("/decoy.html"), decoyRequestsBefore);
+        QCOMPARE(page().LastLink, m_server.url("/decoy.html").toUtf8());
+        QCOMPARE(page().WB->LocationURL(), m_server.url("/opener"));
+    }
+
+    // The engine fills the new page; nothing is sent there or recorded
+    // before. With every slot taken, the window is refused.
+    void newWindowGetsAnUnsentPageAndAFullTableNone()
+    {
+        const QList<QByteArray> historyBefore = History;
+        TWebBrowser *browser = nullptr;
+        bool cancel = false;
+        page().WB->OnNewWindow2(browser, cancel);
+        QVERIFY(!cancel);
+        QVERIFY(PageUsed[1]);
+        QCOMPARE(browser, Pages[1]->WB);
+        QCOMPARE(m_main.tabs().TabIndex(), 1);
+        QCOMPARE(Pages[1]->edAddr->text(), QString());
+        QVERIFY(Pages[1]->lstHistory->isHidden());
+        QCOMPARE(History, historyBefore);
+
+        QVERIFY(fillPageTable());
+        browser = nullptr;
         cancel = false;
-        page().WB->OnNewWindow2(cancel);
-        for (int slot = 2; slot < MaxPages; ++slot)
-            PageUsed[slot] = false;
+        page().WB->OnNewWindow2(browser, cancel);
         QVERIFY(cancel);
-        QCOMPARE(m_main.tabs().count(), 2);
+        QCOMPARE(browser, nullptr);
+        QCOMPARE(m_main.tabs().count(), MaxPages);
     }
 
     void anErrorInAnEventHandlerIsDroppedByTheControl()
     {
         page().WB->OnTitleChange = [](const QString &) { throw Error(QStringLiteral("handler failed")); };
+        const ModalAnswer<QDialog> box = refuseAnyBox();
         QVERIFY(load(m_server.url("/titled")));
-        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QVERIFY2(!box.given(), "the handler's error was shown");
         QVERIFY(load(m_server.url("/target")));
     }
 

@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "platform/AnsiText.h"
 #include "platform/Error.h"
-#include "platform/HeapTrim.h"
+#include "platform/HeapTrimmer.h"
 #include "platform/LineFile.h"
 #include "platform/Registry.h"
 
@@ -51,6 +51,10 @@ private slots:
         QVERIFY(saveLines(path, lines));
         QCOMPARE(readBytes(path), QByteArray("first\r\n\r\n\xe4\xf6 not UTF-8\r\nlast\r\n"));
         QCOMPARE(loadLines(path), lines);
+        // A link is followed to the file it names.
+        const QString link = m_home.path() + QStringLiteral("/link-to-lines");
+        QVERIFY(QFile::link(path, link));
+        QCOMPARE(loadLines(link), lines);
 
         QVERIFY(saveLines(path, {}));
         QCOMPARE(readBytes(path), QByteArray());

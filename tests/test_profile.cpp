@@ -26,7 +26,7 @@ int loadOnce(int argc, char **argv)
 
 class TestProfile : public QObject {
     Q_OBJECT
-    ScriptedHttpServer m_server;
+    LocalHttpServer m_server;
 
     [[nodiscard]] bool runProgramOnce(const QByteArray &path)
     {
@@ -45,10 +45,10 @@ private slots:
     {
         QVERIFY(m_server.listen());
         m_server.on("/set", [](const auto &, QTcpSocket *socket) {
-            ScriptedHttpServer::replyHtml(socket, "<title>set</title>", "Set-Cookie: kept=yes; Max-Age=86400; Path=/\r\n");
+            LocalHttpServer::replyHtml(socket, "<title>set</title>", "Set-Cookie: kept=yes; Max-Age=86400; Path=/\r\n");
         });
         m_server.on("/check", [](const auto &, QTcpSocket *socket) {
-            ScriptedHttpServer::replyHtml(socket, "<title>check</title>");
+            LocalHttpServer::replyHtml(socket, "<title>check</title>");
         });
     }
 
@@ -62,6 +62,7 @@ private slots:
 
     void keptUnderTheUsersFolders()
     {
+        QVERIFY(runProgramOnce("/set"));
         const QString data = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Kelvro/profile");
         const QString cache = qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/Kelvro/profile");
         QVERIFY2(QDir(data).exists(QStringLiteral("Cookies")), qPrintable(data));

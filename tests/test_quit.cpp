@@ -12,16 +12,11 @@ namespace {
 // Longer than the probe gives a window to open, and the program's end.
 const int EndTimeoutMs = 90000;
 
-QByteArray attachmentHeaders(const QByteArray &name)
-{
-    return "Content-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=\"" + name + "\"\r\n";
-}
-
 } // namespace
 
 class TestQuit : public QObject {
     Q_OBJECT
-    ScriptedHttpServer m_server;
+    LocalHttpServer m_server;
     SelfSignedHttpsServer m_tlsServer;
     QList<QPointer<QTcpSocket>> m_heldBack;
 
@@ -31,7 +26,7 @@ private slots:
         QVERIFY(m_server.listen());
         QVERIFY(m_tlsServer.start());
         m_server.on("/file.bin", [](const auto &, QTcpSocket *socket) {
-            ScriptedHttpServer::reply(socket, "200 OK", attachmentHeaders("file.bin"), QByteArray(4096, 'x'));
+            LocalHttpServer::reply(socket, "200 OK", attachmentHeaders("file.bin"), QByteArray(4096, 'x'));
         });
         // Only the first part goes out; the rest never comes.
         m_server.on("/slow.bin", [this](const auto &, QTcpSocket *socket) {
@@ -40,18 +35,18 @@ private slots:
             m_heldBack.append(socket);
         });
         m_server.on("/secret", [](const auto &, QTcpSocket *socket) {
-            ScriptedHttpServer::reply(socket, "401 Unauthorized",
+            LocalHttpServer::reply(socket, "401 Unauthorized",
                                       "WWW-Authenticate: Basic realm=\"Staff area\"\r\nContent-Type: text/html\r\n",
                                       "<title>the server says no</title>");
         });
         m_server.on("/notify", [](const auto &, QTcpSocket *socket) {
-            ScriptedHttpServer::replyHtml(socket, "<script>Notification.requestPermission()</script>");
+            LocalHttpServer::replyHtml(socket, "<script>Notification.requestPermission()</script>");
         });
         m_server.on("/alert", [](const auto &, QTcpSocket *socket) {
-            ScriptedHttpServer::replyHtml(socket, "<script>alert('Hello from the page')</script>");
+            LocalHttpServer::replyHtml(socket, "<script>alert('Hello from the page')</script>");
         });
         m_server.on("/full", [](const auto &, QTcpSocket *socket) {
-            ScriptedHttpServer::replyHtml(
+            LocalHttpServer::replyHtml(
                 socket, "<body style='margin:0'><div id=d style='width:100vw;height:100vh;background:#246'"
                         " onclick='d.requestFullscreen()'></div><script>document.title = 'ready'</script></body>");
         });

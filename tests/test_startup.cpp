@@ -3,16 +3,20 @@
 // the exit code when starting fails.
 #include "GuiTestMain.h"
 #include "MainWindowFixture.h"
+#include "ModalAnswer.h"
+#include "app/HistoryFile.h"
 #include "app/Startup.h"
-#include "platform/AppPaths.h"
 #include "platform/Registry.h"
 
 #include <QDeadlineTimer>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTimer>
 
 #include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 class TestStartup : public QObject {
     Q_OBJECT
@@ -47,6 +51,41 @@ class TestStartup : public QObject {
     }
 
     static QMessageBox *errorBox() { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); }
+
+    // Set in the child that runs one row for this process.
+    static constexpr const char *InChild = "KELVRO_TEST_ROW_IN_CHILD";
+
+    // Runs the current row in a child process, which must pass within
+    // `timeoutMs`; one that has not is ended. Outside the sanitizers, whose
+    // shadow memory needs more, the child may take 4 GB of address space,
+    // so a start that eats memory fails before the machine runs short.
+    [[nodiscard]] static bool rowPassesInAChildWithin(int timeoutMs)
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(InChild), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+#if !defined(__SANITIZE_ADDRESS__)
+        child.setChildProcessModifier([] {
+            const rlimit limit{4ULL << 30, 4ULL << 30};
+            ::setrlimit(RLIMIT_AS, &limit);
+        });
+#endif
+        const QString row = QStringLiteral("%1:%2").arg(QString::fromLatin1(QTest::currentTestFunction()),
+                                                        QString::fromLatin1(QTest::currentDataTag()));
+        child.start(QCoreApplication::applicationFilePath(), {row});
+        const bool ended = child.waitForFinished(timeoutMs);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
+        }
+        const bool passed = ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+        if (!passed)
+            qWarning("%s the child running the row:\n%s", ended ? "failed in" : "timed out waiting for",
+                     child.readAll().constData());
+        return passed;
+    }
 
 private slots:
     void init()
@@ -110,17 +149,30 @@ private slots:
 
     void failingStartShowsTheErrorAndEndsWithCodeOne_data()
     {
-        QTest::addColumn<bool>("historyIsAFolder");
+        QTest::addColumn<QString>("history");
         QTest::addColumn<QStringList>("inMessage");
-        QTest::newRow("history file cannot be read") << true << QStringList{historyFilePath()};
-        QTest::newRow("favorite is not a string") << false << QStringList{"'myFavorite'", Registry::storePath()};
+        QTest::newRow("history file is a folder") << "folder" << QStringList{historyFilePath(), "folder"};
+        QTest::newRow("history file is a named pipe") << "pipe" << QStringList{historyFilePath(), "named pipe"};
+        QTest::newRow("history file links to a device") << "device" << QStringList{historyFilePath(), "device"};
+        QTest::newRow("favorite is not a string") << "" << QStringList{"'myFavorite'", Registry::storePath()};
     }
     void failingStartShowsTheErrorAndEndsWithCodeOne()
     {
-        QFETCH(bool, historyIsAFolder);
+        QFETCH(QString, history);
         QFETCH(QStringList, inMessage);
-        if (historyIsAFolder) {
+        // A pipe may hold the start for ever and a device feed it without
+        // end, so this process only watches a child run the row.
+        const bool mayHang = history == "pipe" || history == "device";
+        if (mayHang && !qEnvironmentVariableIsSet(InChild)) {
+            QVERIFY(rowPassesInAChildWithin(10000));
+            return;
+        }
+        if (history == "folder") {
             QVERIFY(QDir().mkpath(historyFilePath()));
+        } else if (history == "pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(historyFilePath()).constData(), 0600), 0);
+        } else if (history == "device") {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), historyFilePath()));
         } else {
             QDir().mkpath(QFileInfo(Registry::storePath()).path());
             writeBytes(Registry::storePath(), "[Software]\nKelvro\\myFavorite=@ByteArray(\\x1)\n");
@@ -144,16 +196,17 @@ private slots:
 
     void theFavoriteSetInOneRunIsReadAtTheNext()
     {
-        QCOMPARE(runAndLook([] {
-                     QTimer::singleShot(0, [] {
-                         QTRY_VERIFY(qobject_cast<QInputDialog *>(QApplication::activeModalWidget()));
-                         auto *box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
-                         box->setTextValue(QStringLiteral("http://next.example/"));
-                         box->accept();
+        bool specified = false;
+        QCOMPARE(runAndLook([&specified] {
+                     const ModalAnswer<QInputDialog> answer([](QInputDialog &box) {
+                         box.setTextValue(QStringLiteral("http://next.example/"));
+                         box.accept();
                      });
                      Pages[0]->mnuSpecify->trigger();
+                     specified = answer.given();
                  }),
                  0);
+        QVERIFY(specified);
         MyFavorite = "left over from the first run";
         QByteArray favorite;
         QString hint;

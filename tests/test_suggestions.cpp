@@ -2,9 +2,10 @@
 // change protocol, the keys of both controls, the mouse and the focus.
 #include "GuiTestMain.h"
 #include "MainWindowFixture.h"
+#include "ModalAnswer.h"
+#include "app/HistoryFile.h"
 #include "app/HistorySaver.h"
 #include "platform/AnsiText.h"
-#include "platform/AppPaths.h"
 #include "platform/LineFile.h"
 
 #include <QLineEdit>
@@ -241,9 +242,10 @@ private slots:
         writeBytes(historyFilePath(), "kept\r\n");
         QFile::setPermissions(historyFilePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
         const QString target = writePage(m_pages, QStringLiteral("anyway.html"));
+        const ModalAnswer<QDialog> box = refuseAnyBox();
         page().NavigateTo(target.toUtf8());
         QVERIFY(m_main.loads().waitFor(fileUrl(target)));
-        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QVERIFY2(!box.given(), "the history's write error was shown");
         QCOMPARE(History.first(), fileUrl(target).toUtf8());
         TheHistorySaver().flush();
         QCOMPARE(readBytes(historyFilePath()), QByteArray("kept\r\n"));

@@ -15,6 +15,7 @@ class TestTypingDuringLoad : public QObject {
     TfrmPage &page() { return *Pages[0]; }
 
 private slots:
+    void initTestCase() { QVERIFY(m_server.listen()); }
     void init()
     {
         // Its progress events keep coming until the test releases the rest;

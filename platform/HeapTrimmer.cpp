@@ -1,4 +1,4 @@
-#include "platform/HeapTrim.h"
+#include "platform/HeapTrimmer.h"
 
 #include <QCoreApplication>
 #include <QPointer>

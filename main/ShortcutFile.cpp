@@ -1,8 +1,11 @@
-#include "app/ShortcutFile.h"
+#include "main/ShortcutFile.h"
 
 #include "platform/AnsiText.h"
 #include "platform/Error.h"
 #include "platform/LineFile.h"
+
+#include <QFile>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <atomic>
@@ -94,4 +97,27 @@ std::vector<ShortcutRead> ReadShortcutURLs(const QList<QByteArray> &fileNames)
         readOnward();
     }
     return reads;
+}
+
+QByteArray shortcutFileName(const QByteArray &name)
+{
+    static const QByteArray Refused = "/\\:*?\"<>|";
+    QByteArray fileName = name;
+    for (char &c : fileName)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || Refused.contains(c))
+            c = '_';
+    const auto dropped = [](char c) { return c == ' ' || c == '.'; };
+    while (!fileName.isEmpty() && dropped(fileName.front()))
+        fileName.remove(0, 1);
+    while (!fileName.isEmpty() && dropped(fileName.back()))
+        fileName.chop(1);
+    return fileName.isEmpty() ? fileName : fileName + ".url";
+}
+
+void WriteShortcutFile(const QByteArray &fileName, const QByteArray &address)
+{
+    QSaveFile file(QFile::decodeName(fileName));
+    const QByteArray text = "[InternetShortcut]\r\nURL=" + address + "\r\n";
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(fromAnsi(fileName), file.errorString()));
 }

@@ -26,3 +26,16 @@ struct ShortcutRead {
 // is mostly waiting on the system, so a long list is read on a few threads
 // side by side.
 std::vector<ShortcutRead> ReadShortcutURLs(const QList<QByteArray> &fileNames);
+
+// The file name, ".url" included, that a favorite called `name` is saved
+// under. Characters that this system or Windows refuse in a file name
+// (control characters and / \ : * ? " < > |) become '_', and blanks and dots
+// at either end go, as Windows drops them; empty when nothing is left.
+QByteArray shortcutFileName(const QByteArray &name);
+
+// Writes an internet shortcut to `address` at `fileName` the way other
+// browsers write them, so that they and this program read it back: the
+// section "[InternetShortcut]" and the line "URL=" with the address, each
+// ended by CR LF. The file is replaced whole or not at all. Throws Error
+// when it cannot be written.
+void WriteShortcutFile(const QByteArray &fileName, const QByteArray &address);

@@ -98,8 +98,8 @@ private:
     qsizetype m_openBlock = -1;
 };
 
-// An absent file is an empty history; one that exists but cannot be read
-// throws Error.
+// An absent file is an empty history; one that exists but cannot be read,
+// or is no regular file, throws Error.
 HistoryList loadHistoryFile(const QString &path);
 
 // Rewrites the file whole; false when it could not be written (nothing

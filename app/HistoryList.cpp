@@ -1,4 +1,4 @@
-#include "app/History.h"
+#include "app/HistoryList.h"
 
 #include "platform/AnsiText.h"
 #include "platform/LineFile.h"

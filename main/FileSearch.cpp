@@ -1,4 +1,4 @@
-#include "app/FileSearch.h"
+#include "main/FileSearch.h"
 
 #include "platform/AnsiText.h"
 

@@ -1,4 +1,4 @@
-#include "platform/AppPaths.h"
+#include "app/HistoryFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

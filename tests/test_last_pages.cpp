@@ -1,0 +1,181 @@
+// The pages from last time: with the user's choice, a start opens the
+// pages that were open when the program last ended, in tab order, whether
+// it was quit or killed; without it (the default) a start is as always.
+#include "GuiTestMain.h"
+#include "MainWindowFixture.h"
+#include "app/LastPages.h"
+#include "app/Startup.h"
+#include "main/frmSettings.h"
+#include "platform/LineFile.h"
+#include "platform/Registry.h"
+
+#include <QDialogButtonBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+using Lines = QList<QByteArray>;
+
+void chooseStart(const char *value)
+{
+    Registry registry;
+    registry.OpenKey(QStringLiteral("Software\\Kelvro"), true);
+    registry.WriteString(QStringLiteral("startPages"), value);
+}
+
+} // namespace
+
+class TestLastPages : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_files;
+
+    QByteArray page(const QString &name, const QByteArray &head = {}) const
+    {
+        const QString path = m_files.filePath(name);
+        writeBytes(path, "<html><head>" + head + "<title>" + name.toUtf8() + "</title></head><body>" + name.toUtf8()
+                             + "</body></html>");
+        return fileUrl(path).toUtf8();
+    }
+
+    // Runs the program in this process until every open page's load has
+    // completed, notes the addresses of its tabs in order, and quits it as
+    // the user does. False when that did not happen within 30 s.
+    [[nodiscard]] static bool runAndQuit(Lines &tabs)
+    {
+        bool quitInTime = false;
+        QTimer poll;
+        QDeadlineTimer deadline(30000);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (deadline.hasExpired()) {
+                QCoreApplication::exit(-1);
+                return;
+            }
+            if (!frmMain || !frmMain->isVisible() || !PageUsed[0])
+                return;
+            Lines shown;
+            for (int tab = 0; tab < frmMain->TabControl->count(); ++tab) {
+                TfrmPage *page = PageOfTab(tab);
+                if (!page || page->WB->Busy())
+                    return;
+                shown.append(page->WB->LocationURL().toUtf8());
+            }
+            tabs = shown;
+            quitInTime = true;
+            frmMain->mnuFileQuit->trigger();
+        });
+        poll.start(20);
+        return runKelvro(*Application::instance()) == 0 && quitInTime;
+    }
+
+private slots:
+    void init()
+    {
+        QFile::remove(Registry::storePath());
+        QFile::remove(lastPagesFilePath());
+        QVERIFY(QDir().mkpath(QFileInfo(lastPagesFilePath()).path()));
+    }
+
+    void quitAndStartAgainBringsThePagesBackInOrder()
+    {
+        const Lines kept{page("b.html"), QByteArray(), page("a.html")};
+        QVERIFY(saveLines(lastPagesFilePath(), kept));
+        chooseStart("last");
+        Lines tabs;
+        QVERIFY(runAndQuit(tabs));
+        QCOMPARE(tabs, kept);
+        QCOMPARE(loadLines(lastPagesFilePath()), kept);
+        QVERIFY(runAndQuit(tabs));
+        QCOMPARE(tabs, kept);
+    }
+
+    void withoutTheChoiceAStartOpensOneBlankPage_data()
+    {
+        QTest::addColumn<QByteArray>("choice"); // empty: no value stored
+        QTest::newRow("no value") << QByteArray();
+        QTest::newRow("blank") << QByteArray("blank");
+    }
+    void withoutTheChoiceAStartOpensOneBlankPage()
+    {
+        QFETCH(QByteArray, choice);
+        const Lines kept{page("a.html")};
+        QVERIFY(saveLines(lastPagesFilePath(), kept));
+        if (!choice.isEmpty())
+            chooseStart(choice.constData());
+        Lines tabs;
+        QVERIFY(runAndQuit(tabs));
+        QCOMPARE(tabs, Lines{QByteArray()});
+        QCOMPARE(loadLines(lastPagesFilePath()), kept);
+    }
+
+    // The choice made in the settings window takes effect at once: the open
+    // pages are kept from then on, and forgotten when the choice goes back.
+    void theSettingsWindowsChoiceKeepsOrForgetsTheOpenPages()
+    {
+        MainWindowFixture main;
+        QVERIFY(main.openWithFirstPage());
+        const QByteArray shown = page("shown.html");
+        Pages[0]->NavigateTo(shown);
+        QVERIFY(main.loads().waitFor(QString::fromUtf8(shown)));
+        const auto choose = [](bool lastPages) {
+            frmMain->mnuToolSSettings->trigger();
+            TfrmSettings *settings = frmMain->findChild<TfrmSettings *>();
+            (lastPages ? settings->optStartLastPages : settings->optStartBlank)->setChecked(true);
+            settings->buttons->button(QDialogButtonBox::Ok)->click();
+        };
+        choose(true);
+        QVERIFY(readReopenLastPages());
+        QVERIFY(waitUntil([&] { return loadLastPages(lastPagesFilePath()) == Lines{shown}; }));
+        choose(false);
+        QVERIFY(!readReopenLastPages());
+        QVERIFY(waitUntil([&] { return QFileInfo(lastPagesFilePath()).size() == 0; }));
+        main.close();
+    }
+
+    // A folder of that name cannot be read as a file.
+    void unreadableFileStartsWithABlankPage()
+    {
+        QVERIFY(QDir().mkpath(lastPagesFilePath()));
+        chooseStart("last");
+        Lines tabs;
+        const bool ran = runAndQuit(tabs);
+        QDir(lastPagesFilePath()).removeRecursively();
+        QVERIFY(ran);
+        QCOMPARE(tabs, Lines{QByteArray()});
+    }
+
+    // The file follows every arrival: the second page moves on by itself,
+    // and once the file says so the program is killed. The next start opens
+    // where the pages were.
+    void afterAKillTheNextStartBringsThePagesBack()
+    {
+        const QByteArray first = page("first.html"), moved = page("moved.html");
+        const QByteArray mover = page("mover.html", "<meta http-equiv='refresh' content='0; url=" + moved + "'>");
+        QVERIFY(saveLines(lastPagesFilePath(), {first, mover}));
+        chooseStart("last");
+
+        // A copy of its own keeps its history beside it, in the scratch folder.
+        const QString program = m_files.filePath(QStringLiteral("kelvro"));
+        QFile::remove(program);
+        QVERIFY(QFile::copy(QStringLiteral(KELVRO_EXECUTABLE), program));
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(program, {});
+        QVERIFY(child.waitForStarted());
+        const bool followed = waitUntil([&] { return loadLines(lastPagesFilePath()) == Lines{first, moved}; }, 30000);
+        child.kill();
+        QVERIFY(child.waitForFinished(10000));
+        QVERIFY2(followed, loadLines(lastPagesFilePath()).join(' ').constData());
+
+        Lines tabs;
+        QVERIFY(runAndQuit(tabs));
+        QCOMPARE(tabs, (Lines{first, moved}));
+    }
+};
+
+KELVRO_GUI_TEST_MAIN(TestLastPages)
+#include "test_last_pages.moc"
