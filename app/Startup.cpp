@@ -53,10 +53,14 @@ int runKelvro(Application &app)
         app.showError(QString::fromUtf8(error.what()));
         return 1;
     }
-    // The main window is the only top-level window, so closing it ends the
-    // loop. Its pages go with it, without their close handling, and nothing
-    // is saved now: the history, the favorite and the open pages were saved
-    // as they changed.
+    // Closing the main window ends the loop, and the program, whatever else
+    // is open: the downloads or settings window, a page in full screen, a
+    // box waiting for an answer (whose own loop ends too). Left to Qt, any
+    // such window would keep the process running with nothing to show for
+    // it. The pages go with the main window, without their close handling,
+    // and nothing is saved now: the history, the favorite and the open pages
+    // were saved as they changed.
+    QObject::connect(mainWindow.get(), &TfrmMain::closed, &app, [] { QCoreApplication::exit(0); });
     const int code = app.exec();
     TheHistorySaver().flush();
     FlushRememberedPages();

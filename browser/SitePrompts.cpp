@@ -1,9 +1,12 @@
 #include "browser/SitePrompts.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QHash>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
+#include <QSslCertificate>
 #include <QWebEngineCertificateError>
 
 namespace {
@@ -57,19 +60,35 @@ bool askOnce(QHash<Key, bool> &answers, const Key &key, const std::function<bool
     return answer;
 }
 
+// Who the certificate names and what it holds: the leaf certificate's digest.
+QByteArray certificateDigest(const QWebEngineCertificateError &error)
+{
+    const QList<QSslCertificate> chain = error.certificateChain();
+    return chain.isEmpty() ? QByteArray() : chain.constFirst().digest(QCryptographicHash::Sha256);
+}
+
 } // namespace
 
 bool allowCertificate(QWidget *parent, const QWebEngineCertificateError &error)
 {
-    static QHash<QString, bool> answers;
+    // Only "Continue anyway" is kept, for the host and the certificate it
+    // was given for. A refusal is not: a site refused once must not stay
+    // blocked without a word, so the next visit asks again, and another
+    // certificate for the same host (renewed, or someone else's) asks anew.
+    static QSet<std::pair<QString, QByteArray>> accepted;
     const QString host = error.url().host();
-    return askOnce<QString>(answers, host, [&] {
-        return askTwoWays(parent, QMessageBox::Warning, QApplication::tr("Security warning"),
-                          QApplication::tr("The connection to %1 is not secure: %2\n\nSomeone may be posing as "
-                                           "the site to read what you send or to change what you see.")
-                              .arg(host, error.description()),
-                          QApplication::tr("Go back"), QApplication::tr("Continue anyway"));
-    });
+    const std::pair<QString, QByteArray> key{host, certificateDigest(error)};
+    if (accepted.contains(key))
+        return true;
+    const bool allowed = askTwoWays(parent, QMessageBox::Warning, QApplication::tr("Security warning"),
+                                    QApplication::tr("The connection to %1 is not secure: %2\n\nSomeone may be "
+                                                     "posing as the site to read what you send or to change what "
+                                                     "you see.")
+                                        .arg(host, error.description()),
+                                    QApplication::tr("Go back"), QApplication::tr("Continue anyway"));
+    if (allowed)
+        accepted.insert(key);
+    return allowed;
 }
 
 bool allowFeature(QWidget *parent, const QUrl &origin, QWebEnginePage::Feature feature)

@@ -17,7 +17,6 @@
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
 #include <QWebEngineFullScreenRequest>
-#include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
@@ -53,7 +52,6 @@ public:
             const bool allowed = allowFeature(shownIn(), origin, feature);
             setFeaturePermission(origin, feature, allowed ? PermissionGrantedByUser : PermissionDeniedByUser);
         });
-        connect(this, &QWebEnginePage::loadFinished, this, &EnginePage::leaveErrorPage, Qt::QueuedConnection);
         connect(this, &QWebEnginePage::newWindowRequested, this,
                 [this](QWebEngineNewWindowRequest &request) { m_owner->askNewWindow(request); });
     }
@@ -67,33 +65,16 @@ private:
         return view ? view->window() : m_owner->window();
     }
 
-    // A certificate the engine does not let pass shows its error page.
+    // A refused certificate, or one the engine does not let pass, shows the
+    // engine's error page in place of the site's, at the site's address.
     void answerCertificate(QWebEngineCertificateError error)
     {
-        if (!error.isOverridable()) {
-            error.rejectCertificate();
-            return;
-        }
-        if (allowCertificate(shownIn(), error)) {
+        if (error.isOverridable() && allowCertificate(shownIn(), error))
             error.acceptCertificate();
-            return;
-        }
-        // The engine's error page comes in place of the site's; from
-        // there the user goes back where he came from.
-        error.rejectCertificate();
-        m_backFromErrorPage = true;
+        else
+            error.rejectCertificate();
     }
 
-    void leaveErrorPage()
-    {
-        if (!m_backFromErrorPage)
-            return;
-        m_backFromErrorPage = false;
-        if (history()->canGoBack())
-            triggerAction(Back);
-    }
-
-    bool m_backFromErrorPage = false;
     TWebBrowser *m_owner;
 };
 
@@ -212,8 +193,10 @@ TWebBrowser::TWebBrowser(QWidget *parent)
 
 TWebBrowser::~TWebBrowser()
 {
-    // The page goes with this control, not with the full-screen view.
-    setFullScreen(false);
+    // The page goes with this control; the full-screen view only lets go of
+    // it. Putting it back into the control's own view would rebuild widgets
+    // whose parents are being taken down (the program ending in full screen).
+    m_fullScreen.reset();
 }
 
 // Shown instead of a page whose process is gone, so that the user sees

@@ -102,8 +102,11 @@ TfrmMain::~TfrmMain()
 // Downloads still running are the user's to keep or to give up.
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    if (!TWebBrowser::MayQuit(this))
+    if (!TWebBrowser::MayQuit(this)) {
         event->ignore();
+        return;
+    }
+    emit closed();
 }
 
 void TfrmMain::FormCreate()

@@ -26,6 +26,11 @@ public:
     // strip's width or the active page.
     void ArrangeTabs();
 
+signals:
+    // The window closed for good (the user kept no running download): the
+    // program ends.
+    void closed();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

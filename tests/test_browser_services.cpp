@@ -11,11 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
-#include <QSslKey>
-#include <QSslServer>
-#include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWindow>
@@ -88,44 +84,16 @@ void replyFullScreenPage(const LocalHttpServer::Request &, QTcpSocket *socket)
 
 } // namespace
 
-// A self-signed certificate for 127.0.0.1, made for this run.
-[[nodiscard]] bool makeCertificate(const QString &folder, QSslConfiguration &configuration)
-{
-    QProcess openssl;
-    openssl.setWorkingDirectory(folder);
-    openssl.start(QStringLiteral("openssl"),
-                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-keyout",
-                   "key.pem", "-out", "cert.pem"});
-    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
-        return false;
-    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(folder + QStringLiteral("/cert.pem"));
-    const QSslKey key(readBytes(folder + QStringLiteral("/key.pem")), QSsl::Rsa);
-    if (certificates.isEmpty() || key.isNull())
-        return false;
-    configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setLocalCertificate(certificates.first());
-    configuration.setPrivateKey(key);
-    return true;
-}
-
 class TestBrowserServices : public QObject {
     Q_OBJECT
     LocalHttpServer m_server;
-    QTemporaryDir m_certificateFolder;
-    QSslServer *m_tls = new QSslServer;
-    LocalHttpServer m_tlsServer{m_tls};
+    SelfSignedHttpsServer m_tlsServer;
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_server.listen());
-        QSslConfiguration tls;
-        QVERIFY(makeCertificate(m_certificateFolder.path(), tls));
-        m_tls->setSslConfiguration(tls);
-        QVERIFY(m_tlsServer.listen());
-        m_tlsServer.on("/private", [](const auto &, QTcpSocket *socket) {
-            LocalHttpServer::replyHtml(socket, "<title>private page</title>");
-        });
+        QVERIFY(m_tlsServer.start());
         const QByteArray expected = "Basic " + (User + ':' + Password).toBase64();
         m_server.on("/secret", [expected](const auto &request, QTcpSocket *socket) {
             if (request.headers.value("authorization") == expected)
@@ -352,21 +320,32 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(screen.isNull(), 30000);
     }
 
-    // Each host asks once; 127.0.0.1 is refused, localhost let through.
+    // Only "Continue anyway" is kept, for its host and certificate: "Go back"
+    // shows the engine's error page and the next visit asks again; the same
+    // host with another certificate asks anew. 127.0.0.1 is refused,
+    // localhost let through.
     void certificateWarnings()
     {
+        SelfSignedHttpsServer otherTlsServer;
+        QVERIFY(otherTlsServer.start());
+
         Browser browser;
         QVERIFY(loadAndWait(browser.control, m_server.url("/titled")));
-        const QString refused = m_tlsServer.url("/private", QStringLiteral("https"));
-        const BoxAnswer goBack{QString()}; // its default
-        QVERIFY(loadAndWait(browser.control, refused));
-        QTRY_VERIFY_WITH_TIMEOUT(goBack.asked(), 30000);
-        QCOMPARE(goBack.caption, QStringLiteral("Security warning"));
-        QVERIFY2(goBack.text.startsWith(QStringLiteral("The connection to 127.0.0.1 is not secure: ")),
-                 qPrintable(goBack.text));
-        QCOMPARE(goBack.defaultButton, QStringLiteral("Go back"));
-        QTRY_COMPARE_WITH_TIMEOUT(browser.control.LocationURL(), m_server.url("/titled"), 30000);
-        QVERIFY(browser.title != QStringLiteral("private page"));
+        const QString refused = m_tlsServer.url("/private");
+        for (int visit = 1; visit <= 2; ++visit) {
+            const BoxAnswer goBack{QString()}; // its default
+            browser.title.clear();
+            QVERIFY(loadAndWait(browser.control, refused));
+            QTRY_VERIFY2_WITH_TIMEOUT(goBack.asked(), qPrintable(QStringLiteral("visit %1").arg(visit)), 30000);
+            QCOMPARE(goBack.caption, QStringLiteral("Security warning"));
+            QVERIFY2(goBack.text.startsWith(QStringLiteral("The connection to 127.0.0.1 is not secure: ")),
+                     qPrintable(goBack.text));
+            QCOMPARE(goBack.defaultButton, QStringLiteral("Go back"));
+            // The engine's error page, where the user was going.
+            QCOMPARE(browser.control.LocationURL(), refused);
+            QTRY_VERIFY(!browser.title.isEmpty());
+            QVERIFY(browser.title != QStringLiteral("private page"));
+        }
 
         const QString allowed = QString(refused).replace("127.0.0.1", "localhost");
         const BoxAnswer proceed(QStringLiteral("Continue anyway"));
@@ -375,15 +354,22 @@ private slots:
         QVERIFY(proceed.asked());
 
         const BoxAnswer again(QStringLiteral("Continue anyway"));
-        QVERIFY(loadAndWait(browser.control, refused));
-        QVERIFY(browser.title != QStringLiteral("private page"));
         browser.title.clear();
         QVERIFY(loadAndWait(browser.control, allowed + QStringLiteral("?again")));
         QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("private page"), 30000);
         QVERIFY(!again.asked());
-        QCOMPARE(std::count_if(m_tlsServer.requests().begin(), m_tlsServer.requests().end(),
-                               [](const auto &request) { return request.headers.value("host").startsWith("127."); }),
-                 0);
+
+        // Chosen last: the box left armed above answers it.
+        const QString otherCertificateSite = otherTlsServer.url("/private").replace("127.0.0.1", "localhost");
+        browser.title.clear();
+        QVERIFY(loadAndWait(browser.control, otherCertificateSite));
+        QTRY_VERIFY_WITH_TIMEOUT(again.asked(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(browser.title, QStringLiteral("private page"), 30000);
+
+        for (const SelfSignedHttpsServer *server : {&m_tlsServer, &otherTlsServer})
+            QCOMPARE(std::count_if(server->requests().begin(), server->requests().end(),
+                                   [](const auto &request) { return request.headers.value("host").startsWith("127."); }),
+                     0);
     }
 };
 

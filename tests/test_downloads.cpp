@@ -30,11 +30,6 @@ QByteArray randomBytes(qsizetype size)
     return bytes;
 }
 
-QByteArray attachmentHeaders(const QByteArray &name)
-{
-    return "Content-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=\"" + name + "\"\r\n";
-}
-
 // Types the path into the dialog's name box, as a user would; selectFile
 // leaves the box alone once it has the focus, which comes at its own time.
 void saveAs(QFileDialog &dialog, const QString &path)
