@@ -219,7 +219,7 @@ QByteArray spliced(QByteArrayView text, qsizetype at, qsizetype removed, QByteAr
 }
 
 // Puts `entry` on a line of its own right after `anchor`, so that it belongs
-// to the same section. False when `anchor` swallows the end of the text and
+// to the same section. Nothing when `anchor` swallows the end of the text and
 // is a header, so that nothing after it can be read.
 std::optional<QByteArray> addedAfter(QByteArrayView text, const IniLine &anchor, bool isHeader, QByteArrayView entry)
 {
