@@ -17,8 +17,8 @@ struct IniLine {
     qsizetype end = 0;
     // The first '=' outside quotes, or -1.
     qsizetype equals = -1;
-    // It runs to the end of the text inside quotes or after a lone
-    // backslash, so anything appended would join it.
+    // It runs to the end of the text inside quotes or with a backslash
+    // before its very last byte, so anything appended would join it.
     bool open = false;
 };
 
@@ -41,7 +41,7 @@ bool nextLine(QByteArrayView text, qsizetype &pos, IniLine &line)
         ++start;
     qsizetype equals = -1;
     bool inQuotes = false;
-    bool loneBackslash = false;
+    bool escapedAtEnd = false;
     qsizetype i = start;
     for (bool ended = false; i < size && !ended;) {
         const char c = text[i++];
@@ -58,13 +58,15 @@ bool nextLine(QByteArrayView text, qsizetype &pos, IniLine &line)
             }
             break;
         case '\\':
+            // The escaped byte never counts; an escaped CR LF or LF CR is one,
+            // so a break appended after an escaped one would be escaped too.
             if (i == size) {
-                loneBackslash = true;
-                break;
-            }
-            // The escaped byte never counts; an escaped CR LF or LF CR is one.
-            if (const char escaped = text[i++]; i < size && isBreak(escaped) && isBreak(text[i]) && text[i] != escaped)
+                escapedAtEnd = true;
+            } else if (const char escaped = text[i++]; i == size) {
+                escapedAtEnd = isBreak(escaped);
+            } else if (isBreak(escaped) && isBreak(text[i]) && text[i] != escaped) {
                 ++i;
+            }
             break;
         case '"':
             inQuotes = !inQuotes;
@@ -86,7 +88,7 @@ bool nextLine(QByteArrayView text, qsizetype &pos, IniLine &line)
         }
     }
     pos = i;
-    line = {start, i, equals, i == size && (inQuotes || loneBackslash)};
+    line = {start, i, equals, i == size && (inQuotes || escapedAtEnd)};
     return i > start;
 }
 

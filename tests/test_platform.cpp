@@ -230,6 +230,9 @@ private slots:
         QTest::newRow("a section named after the key, no final break")
             << QByteArray("[Software\\Kelvro]\r\nother=1") << QByteArray("http://new.example/")
             << QByteArray("[Software\\Kelvro]\r\nother=1\r\nmyFavorite=http://new.example/");
+        QTest::newRow("a quote left open to the end")
+            << QByteArray("[Software]\nKelvro\\other=\"never closed\n") << QByteArray("http://new.example/")
+            << QByteArray("[Software]\nKelvro\\myFavorite=http://new.example/\nKelvro\\other=\"never closed\n");
         QTest::newRow("the key's section missing")
             << QByteArray("; the key lives in the general section\nSoftware\\Kelvro\\other=1\n")
             << QByteArray("http://new.example/")
