@@ -103,6 +103,14 @@ void reportDifference(const QString &key, const QByteArray &before, const QByteA
 
 } // namespace
 
+// QSettings warns about the odd keys such texts hold; the warnings say
+// nothing about the rules and would only slow the run down.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzedDataProvider input(data, size);
