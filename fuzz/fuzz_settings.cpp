@@ -129,8 +129,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // not always the string itself.
     const QByteArray qtWritten = writtenByQSettings(value);
     require(qtWritten == "[General]\nv=" + iniEscapedString(value) + '\n', "a value is written as QSettings writes it");
+    // A key listed with an empty part ("a//b") is looked up as the key
+    // without it, so it reads the new value too.
+    const QVariant written = readBack(qtWritten).value(QStringLiteral("v"));
     QVariantMap expected = readBack(before);
-    expected.insert(normalized(key), readBack(qtWritten).value(QStringLiteral("v")));
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        if (normalized(it.key()) == normalized(key))
+            it.value() = written;
+    expected.insert(normalized(key), written);
     const QVariantMap read = readBack(after);
     if (read != expected)
         reportDifference(key, before, after, expected, read);
