@@ -115,17 +115,6 @@ int lockedTemporary(const QByteArray &temporary)
     }
 }
 
-// The rename is durable only once the folder's entry is on disk too.
-void syncFolder(const QByteArray &file)
-{
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(file)).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 } // namespace
 
 void forEachLine(QByteArrayView text, const std::function<void(qsizetype offset, qsizetype length)> &line)
@@ -268,8 +257,18 @@ bool saveLinesFrom(const QString &path, const std::function<bool(LineWriter &)> 
         ::unlink(temporary.constData());
     ::close(fd);
     if (saved)
-        syncFolder(file);
+        syncFolderOf(QFile::decodeName(file));
     return saved;
+}
+
+void syncFolderOf(const QString &file)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 bool saveLines(const QString &path, const QList<QByteArray> &lines)

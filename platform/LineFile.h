@@ -48,6 +48,10 @@ private:
 bool saveLinesFrom(const QString &path, const std::function<bool(LineWriter &)> &writeLines);
 bool saveLines(const QString &path, const QList<QByteArray> &lines);
 
+// A rename into the folder of `file` is durable only once the folder's
+// entry is on disk too.
+void syncFolderOf(const QString &file);
+
 // saveLines for any sequence of lines that reads as byte views.
 template <typename Lines>
 bool saveEachLine(const QString &path, const Lines &lines)

@@ -1,11 +1,17 @@
 #include "platform/Registry.h"
 
 #include "platform/Error.h"
+#include "platform/IniText.h"
+#include "platform/LineFile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -13,30 +19,72 @@ namespace {
 // entry from its creation on (Windows' unnamed default value plays that part).
 const QString KeyMarker = QStringLiteral("@");
 
+// How long a write waits for another program writing the file.
+constexpr int LockWaitMs = 5000;
+
 QString groupOf(const QString &key)
 {
     return QString(key).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts).join(u'/');
 }
 
-// What a fresh user profile holds before the program ever ran.
-void seedNewStore(QSettings &store)
+// QSettings takes a file it has read before as unchanged while its size and
+// its time to the millisecond are, and a file system's clock may tick more
+// slowly than that: a rewrite of the same size right after the last one
+// would go unseen by every later read in this process. So the new file's
+// time is moved past the old one's.
+void keepNewerThan(int fd, const QFileInfo &before)
 {
-    store.setValue(QStringLiteral("Software/Microsoft/Internet Explorer/Main/Display Inline Images"),
-                   QStringLiteral("yes"));
-    store.setValue(QStringLiteral("Software/Microsoft/Windows/CurrentVersion/Explorer/Shell Folders/Favorites"),
-                   QDir::homePath() + QStringLiteral("/Favorites"));
-    store.sync();
+    struct stat written {};
+    if (!before.exists() || ::fstat(fd, &written) != 0 || written.st_size != before.size())
+        return;
+    const qint64 oldMs = before.lastModified().toMSecsSinceEpoch();
+    if (qint64(written.st_mtim.tv_sec) * 1000 + written.st_mtim.tv_nsec / 1000000 > oldMs)
+        return;
+    const qint64 newMs = oldMs + 1;
+    const timespec times[2] = {{0, UTIME_OMIT}, {time_t(newMs / 1000), long(newMs % 1000) * 1000000}};
+    ::futimens(fd, times);
+}
+
+// Sets one value in the file at `path`, every other byte kept. The new
+// content goes to a temporary file beside it, synced and renamed over it,
+// so a crash leaves the old file or the new one; programs that write the
+// file through QSettings take turns with this through its lock file.
+bool editStore(const QString &path, const QString &entry, const QString &value)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    // A lock that cannot be had does not stop the write: an unwritable
+    // folder fails below anyway, and a stale lock must not block the user.
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.tryLock(LockWaitMs);
+    const QFileInfo before(path);
+    QByteArray text;
+    try {
+        if (before.exists())
+            text = loadText(path);
+    } catch (const Error &) {
+        return false;
+    }
+    const QByteArray edited = withIniValue(text, entry, value);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(edited) != edited.size() || !file.flush())
+        return false;
+    keepNewerThan(file.handle(), before);
+    if (!file.commit())
+        return false;
+    syncFolderOf(path);
+    return true;
 }
 
 } // namespace
 
-Registry::Registry()
+Registry::Registry() : m_path(storePath())
 {
-    const QString path = storePath();
-    const bool isNew = !QFileInfo::exists(path);
-    m_store = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    const bool isNew = !QFileInfo::exists(m_path);
+    m_store = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
+    load();
     if (isNew)
-        seedNewStore(*m_store);
+        seedNewStore();
 }
 
 Registry::~Registry() = default;
@@ -56,12 +104,35 @@ bool Registry::OpenKey(const QString &key, bool canCreate)
     if (!exists) {
         if (!canCreate || group.isEmpty())
             return false;
-        m_store->setValue(group + u'/' + KeyMarker, QString());
-        m_store->sync();
-        if (m_store->status() != QSettings::NoError)
+        if (!setValue(group + u'/' + KeyMarker, QString()))
             return false;
     }
     m_group = group;
+    return true;
+}
+
+// What a fresh user profile holds before the program ever ran.
+void Registry::seedNewStore()
+{
+    setValue(QStringLiteral("Software/Microsoft/Internet Explorer/Main/Display Inline Images"), QStringLiteral("yes"));
+    setValue(QStringLiteral("Software/Microsoft/Windows/CurrentVersion/Explorer/Shell Folders/Favorites"),
+             QDir::homePath() + QStringLiteral("/Favorites"));
+}
+
+// Every section is parsed at once, so which of two lines of one value wins
+// (the one under the greater section name, then the later one) does not
+// depend on what was looked up first; withIniValue changes that same line.
+void Registry::load()
+{
+    m_store->sync();
+    m_store->allKeys();
+}
+
+bool Registry::setValue(const QString &entry, const QString &value)
+{
+    if (!editStore(m_path, entry, value))
+        return false;
+    load();
     return true;
 }
 
@@ -90,17 +161,6 @@ void Registry::WriteString(const QString &name, const QByteArray &value)
     const Error failed(QStringLiteral("Failed to set data for '%1' in \"%2\".").arg(name, m_store->fileName()));
     if (m_group.isEmpty())
         throw failed;
-    const QString key = entry(name);
-    const QVariant before = m_store->value(key);
-    m_store->setValue(key, QString::fromUtf8(value));
-    m_store->sync();
-    if (m_store->status() != QSettings::NoError) {
-        // A refused value would stay pending in this process and reach the
-        // disk with the next write that succeeds; the store keeps the old one.
-        if (before.isValid())
-            m_store->setValue(key, before);
-        else
-            m_store->remove(key);
+    if (!setValue(entry(name), QString::fromUtf8(value)))
         throw failed;
-    }
 }

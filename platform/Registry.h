@@ -9,7 +9,10 @@ class QSettings;
 
 // The current user's registry: keys with named string values, kept in one
 // INI file per user. Key paths use "\" between their parts, as on Windows.
-// An accessor is made for one task and released at its end.
+// An accessor is made for one task and released at its end. Reads go through
+// QSettings; a write changes the value's own line in the file and leaves
+// every other byte as it was, since other programs and the user edit the
+// file too.
 class Registry {
 public:
     Registry();
@@ -33,8 +36,12 @@ public:
     static QString storePath();
 
 private:
+    void seedNewStore();
+    void load();
+    bool setValue(const QString &entry, const QString &value);
     QString entry(const QString &name) const;
 
+    QString m_path;
     std::unique_ptr<QSettings> m_store;
     QString m_group;
 };

@@ -571,6 +571,27 @@ private slots:
         QCOMPARE(onDisk.allKeys(), QStringList({FavoritesEntry}));
     }
 
+    // A store kept by hand: the click turns its one value round, and every
+    // other byte stays.
+    void picturesButtonChangesOnlyItsLineOfAHandWrittenStore()
+    {
+        m_main.close();
+        const QByteArray before = "; kept by hand\r\n\r\n"
+                                  "[Software]\r\n"
+                                  "Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell%20Folders\\Favorites=/f\r\n"
+                                  "Kelvro\\path=C:\\Windows\\System32 ; not a value QSettings keeps whole\r\n"
+                                  "a line without an equals sign\r\n"
+                                  "Microsoft\\Internet%20Explorer\\Main\\Display%20Inline%20Images = Yes\r\n"
+                                  "Kelvro\\name=caf\xe9\r\n";
+        writeBytes(Registry::storePath(), before);
+        QVERIFY(m_main.open());
+        QVERIFY(main().cmdShowPictures->isChecked());
+        QTest::mouseClick(main().cmdShowPictures, Qt::LeftButton);
+        QVERIFY(!main().cmdShowPictures->isChecked());
+        QCOMPARE(readBytes(Registry::storePath()),
+                 QByteArray(before).replace("Display%20Inline%20Images = Yes", "Display%20Inline%20Images = no"));
+    }
+
     void picturesValueOfAnotherTypeShowsAnError()
     {
         writeStore({{PicturesEntry, QStringList{"yes", "no"}}});

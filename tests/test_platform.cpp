@@ -8,9 +8,11 @@
 #include "platform/Registry.h"
 
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
+#include <unistd.h>
 
 using Lines = QList<QByteArray>;
 
@@ -185,6 +187,156 @@ private slots:
         verifyNamed([&] { unopened.WriteString(QStringLiteral("myFavorite"), "http://a.example/"); });
     }
 
+    // Each file, as a user or another program left it, changed by one
+    // write: only that value's text, or one added line, differs.
+    void registryWriteChangesOnlyItsValue_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // null: there is no file
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray fresh = "[Software]\n"
+                                 "Microsoft\\Internet%20Explorer\\Main\\Display%20Inline%20Images=yes\n"
+                                 "Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell%20Folders\\Favorites="
+            + QDir::homePath().toUtf8() + "/Favorites\n";
+        QTest::newRow("comments and blank lines")
+            << QByteArray("; edited by hand\r\n\r\n# not a comment to QSettings\r\n[Software]\r\n"
+                          "Kelvro\\myFavorite=http://old.example/\r\n\r\n; the end\r\n")
+            << QByteArray("http://new.example/")
+            << QByteArray("; edited by hand\r\n\r\n# not a comment to QSettings\r\n[Software]\r\n"
+                          "Kelvro\\myFavorite=http://new.example/\r\n\r\n; the end\r\n");
+        QTest::newRow("odd escapes, ';' and padding elsewhere")
+            << QByteArray("[Software]\nKelvro\\path=C:\\Windows\\System32\nKelvro\\list=a;b\n"
+                          "  Kelvro\\myFavorite  =  http://old.example/  ; set by hand\n")
+            << QByteArray("http://new.example/")
+            << QByteArray("[Software]\nKelvro\\path=C:\\Windows\\System32\nKelvro\\list=a;b\n"
+                          "  Kelvro\\myFavorite  =  http://new.example/  ; set by hand\n");
+        QTest::newRow("duplicates: the later one is read and changed")
+            << QByteArray("[Software]\nKelvro\\myFavorite=http://first.example/\n"
+                          "Kelvro\\myFavorite=http://second.example/\n")
+            << QByteArray("http://new.example/")
+            << QByteArray("[Software]\nKelvro\\myFavorite=http://first.example/\n"
+                          "Kelvro\\myFavorite=http://new.example/\n");
+        QTest::newRow("bytes that are not UTF-8")
+            << QByteArray("[Software]\nKelvro\\name=caf\xe9\nKelvro\\myFavorite=caf\xe9\n")
+            << QByteArray("http://caf\xc3\xa9.example/")
+            << QByteArray("[Software]\nKelvro\\name=caf\xe9\nKelvro\\myFavorite=http://caf\xc3\xa9.example/\n");
+        QTest::newRow("a line without '='")
+            << QByteArray("[Software]\nthis line has no equals sign\nKelvro\\myFavorite=http://old.example/\n")
+            << QByteArray("http://new.example/")
+            << QByteArray("[Software]\nthis line has no equals sign\nKelvro\\myFavorite=http://new.example/\n");
+        QTest::newRow("a value that needs quotes")
+            << QByteArray("[Software]\nKelvro\\myFavorite=x\n") << QByteArray("http://a.example/?q=1;x")
+            << QByteArray("[Software]\nKelvro\\myFavorite=\"http://a.example/?q=1;x\"\n");
+        QTest::newRow("a new value at the end of its section")
+            << QByteArray("[Software]\r\nKelvro\\other=1\r\n\r\n[Zeta]\r\nz=1\r\n") << QByteArray("http://new.example/")
+            << QByteArray("[Software]\r\nKelvro\\other=1\r\nKelvro\\myFavorite=http://new.example/\r\n\r\n"
+                          "[Zeta]\r\nz=1\r\n");
+        QTest::newRow("a section named after the key, no final break")
+            << QByteArray("[Software\\Kelvro]\r\nother=1") << QByteArray("http://new.example/")
+            << QByteArray("[Software\\Kelvro]\r\nother=1\r\nmyFavorite=http://new.example/");
+        QTest::newRow("a quote left open to the end")
+            << QByteArray("[Software]\nKelvro\\other=\"never closed\n") << QByteArray("http://new.example/")
+            << QByteArray("[Software]\nKelvro\\myFavorite=http://new.example/\nKelvro\\other=\"never closed\n");
+        QTest::newRow("the key's section missing")
+            << QByteArray("; the key lives in the general section\nSoftware\\Kelvro\\other=1\n")
+            << QByteArray("http://new.example/")
+            << QByteArray("; the key lives in the general section\nSoftware\\Kelvro\\other=1\n"
+                          "\n[Software]\nKelvro\\myFavorite=http://new.example/\n");
+        QTest::newRow("the file missing") << QByteArray() << QByteArray("http://new.example/")
+                                          << fresh + "Kelvro\\%40=\nKelvro\\myFavorite=http://new.example/\n";
+    }
+    void registryWriteChangesOnlyItsValue()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, after);
+        useFreshStore(QStringLiteral("edit-") + QString::fromUtf8(QTest::currentDataTag()).replace(u'\'', u'-'));
+        if (!before.isNull()) {
+            QDir().mkpath(QFileInfo(Registry::storePath()).path());
+            writeBytes(Registry::storePath(), before);
+        }
+        {
+            Registry registry;
+            QVERIFY(registry.OpenKey(QStringLiteral("Software\\Kelvro"), true));
+            registry.WriteString(QStringLiteral("myFavorite"), value);
+        }
+        QCOMPARE(readBytes(Registry::storePath()), after);
+        Registry again;
+        QVERIFY(again.OpenKey(QStringLiteral("Software\\Kelvro"), false));
+        QCOMPARE(again.ReadString(QStringLiteral("myFavorite")), value);
+    }
+
+    // QSettings takes a file of the size and time it read before as the same
+    // file; writes of one size in quick succession must be seen all the same.
+    // In memory, where syncing costs nothing, many writes share a tick of the
+    // file system's clock.
+    void registryReadsSeeEveryWriteAtOnce()
+    {
+        QTemporaryDir inMemory(QStringLiteral("/dev/shm/kelvro-test-XXXXXX"));
+        if (inMemory.isValid())
+            qputenv("XDG_CONFIG_HOME", inMemory.path().toUtf8());
+        else
+            useFreshStore(QStringLiteral("quick"));
+        for (int round = 0; round < 50; ++round) {
+            const QByteArray value = "http://a.example/" + QByteArray::number(round % 10);
+            {
+                Registry registry;
+                QVERIFY(registry.OpenKey(QStringLiteral("Software\\Kelvro"), true));
+                registry.WriteString(QStringLiteral("myFavorite"), value);
+                QCOMPARE(registry.ReadString(QStringLiteral("myFavorite")), value);
+            }
+            Registry later;
+            QVERIFY(later.OpenKey(QStringLiteral("Software\\Kelvro"), false));
+            QCOMPARE(later.ReadString(QStringLiteral("myFavorite")), value);
+        }
+        useFreshStore(QStringLiteral("after-quick"));
+    }
+
+    // A write that cannot be done says so and leaves every file as it was.
+    void registryWriteThatFailsChangesNothing_data()
+    {
+        QTest::addColumn<bool>("folderIsAFile");
+        QTest::newRow("the store's folder may not be written") << false;
+        QTest::newRow("a plain file where the store's folder should be") << true;
+    }
+    void registryWriteThatFailsChangesNothing()
+    {
+        QFETCH(bool, folderIsAFile);
+        useFreshStore(folderIsAFile ? QStringLiteral("fail-file") : QStringLiteral("fail-folder"));
+        const QString folder = QFileInfo(Registry::storePath()).path();
+        QDir().mkpath(folder);
+        const QByteArray before = "; by hand\n[Software]\nKelvro\\myFavorite=http://old.example/\n";
+        writeBytes(Registry::storePath(), before);
+        Registry registry;
+        QVERIFY(registry.OpenKey(QStringLiteral("Software\\Kelvro"), false));
+        const QString inTheWay = QFileInfo(folder).path();
+        if (folderIsAFile) {
+            QVERIFY(QDir(inTheWay).removeRecursively());
+            writeBytes(inTheWay, before);
+        } else {
+            // Root may write any folder, so the write runs as nobody then;
+            // the file itself stays writable for everyone.
+            QVERIFY(QFile::setPermissions(Registry::storePath(), QFileDevice::Permissions(0x6666)));
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x5555)));
+            for (QString up = inTheWay; up.startsWith(m_home.path()); up = QFileInfo(up).path())
+                QVERIFY(QFile::setPermissions(up, QFileDevice::Permissions(0x7755)));
+        }
+        {
+            const AsNobodyWhenRoot unprivileged(!folderIsAFile);
+            QVERIFY_THROWS_EXCEPTION(Error, registry.WriteString(QStringLiteral("myFavorite"), "http://new.example/"));
+        }
+        if (folderIsAFile) {
+            QCOMPARE(readBytes(inTheWay), before);
+            QVERIFY(QFile::remove(inTheWay));
+            return;
+        }
+        QCOMPARE(readBytes(Registry::storePath()), before);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("hkcu.ini")});
+        QCOMPARE(registry.ReadString(QStringLiteral("myFavorite")), QByteArray("http://old.example/"));
+        QFile::setPermissions(folder, QFileDevice::Permissions(0x7755));
+    }
+
     void theHeapIsTrimmedOnceABurstOfFreesIsOver()
     {
         int trims = 0;
@@ -199,6 +351,26 @@ private slots:
     }
 
 private:
+    // Root may write anything, so what must fail for lack of rights runs
+    // with nobody's rights while this lives (when the test runs as root).
+    class AsNobodyWhenRoot {
+    public:
+        explicit AsNobodyWhenRoot(bool wanted) : m_active(wanted && ::geteuid() == 0)
+        {
+            if (m_active && ::seteuid(NobodyId) != 0)
+                qFatal("cannot take nobody's rights");
+        }
+        ~AsNobodyWhenRoot()
+        {
+            if (m_active && ::seteuid(0) != 0)
+                qFatal("cannot take root's rights back");
+        }
+
+    private:
+        static constexpr uid_t NobodyId = 65534;
+        bool m_active;
+    };
+
     // The store's location follows XDG_CONFIG_HOME; a folder per case keeps
     // QSettings' per-process cache from carrying one case into the next.
     void useFreshStore(const QString &name)
