@@ -12,39 +12,55 @@
 #include <QMdiSubWindow>
 
 #include <exception>
-#include <memory>
 
 namespace {
 
 const QString Title = QStringLiteral("Kelvro");
 
-// Everything before the message loop. Nothing here is caught: any error
-// ends the start.
-std::unique_ptr<TfrmMain> startUp(Application &app)
+} // namespace
+
+void MainWindowCloser::operator()(TfrmMain *window) const
+{
+    const bool current = frmMain == window;
+    delete window;
+    if (current) {
+        frmMain = nullptr;
+        ClearPageSlots();
+    }
+}
+
+MainWindow openMainWindow(const StartOptions &options)
 {
     ClearPageSlots();
-    History = loadHistoryFile(historyFileToLoad());
-    MyFavorite = readMyFavorite();
-    app.setTitle(Title);
-    auto mainWindow = std::make_unique<TfrmMain>();
+    if (options.readStoredState) {
+        History = loadHistoryFile(historyFileToLoad());
+        MyFavorite = readMyFavorite();
+    } else {
+        History.clear();
+    }
+    MainWindow mainWindow(new TfrmMain);
     frmMain = mainWindow.get();
+    if (options.windowSize.isValid())
+        mainWindow->resize(options.windowSize);
     mainWindow->show();
     FoundFiles.clear();
-    OpenPage(QByteArray());
-    Pages[0]->frameWindow()->showMaximized();
+    if (options.firstPage) {
+        OpenPage(options.addresses.value(0));
+        Pages[0]->frameWindow()->showMaximized();
+        for (qsizetype i = 1; i < options.addresses.size(); ++i)
+            OpenPage(options.addresses.at(i));
+    }
     return mainWindow;
 }
 
-} // namespace
-
 int runKelvro(Application &app)
 {
-    std::unique_ptr<TfrmMain> mainWindow;
+    // Set first, so that every error box of the start carries it.
+    app.setTitle(Title);
+    MainWindow mainWindow;
     try {
-        mainWindow = startUp(app);
+        mainWindow = openMainWindow();
     } catch (const std::exception &error) {
-        frmMain = nullptr;
-        app.setTitle(Title);
         app.showError(QString::fromUtf8(error.what()));
         return 1;
     }
@@ -53,8 +69,5 @@ int runKelvro(Application &app)
     // is saved now: the history and the favorite were saved as they changed.
     const int code = app.exec();
     TheHistorySaver().flush();
-    mainWindow.reset();
-    frmMain = nullptr;
-    ClearPageSlots();
     return code;
 }

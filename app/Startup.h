@@ -1,6 +1,41 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
+#include <QSize>
+
+#include <memory>
+
 class Application;
+class TfrmMain;
+
+// Destroying the main window takes its pages with it, without their close
+// handling, and leaves the page table empty, as at the start.
+struct MainWindowCloser {
+    void operator()(TfrmMain *window) const;
+};
+using MainWindow = std::unique_ptr<TfrmMain, MainWindowCloser>;
+
+// What a start opens. The program takes the defaults; tests and benchmarks
+// bring their own history and favorite, and may size the window or leave
+// the page table empty.
+struct StartOptions {
+    // The history from the history file and the favorite from the store;
+    // otherwise the history starts empty and the favorite stays as it is.
+    bool readStoredState = true;
+    // The main window's size; an empty size keeps its layout's.
+    QSize windowSize;
+    // The first page, maximised; without it no page opens.
+    bool firstPage = true;
+    // The first page's address (the empty address when there is none), then
+    // one more page for each further address, in order.
+    QList<QByteArray> addresses;
+};
+
+// Everything before the message loop: the page table, the stored state, the
+// main window shown and its pages. Nothing here is caught: an error ends the
+// start.
+MainWindow openMainWindow(const StartOptions &options = {});
 
 // The program from its first window to the end of its message loop. Returns
 // the exit code: 1 when starting up failed (the error has been shown).
