@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QSize>
+#include <QStringList>
 
 #include <memory>
 
@@ -37,6 +38,10 @@ struct StartOptions {
 // start.
 MainWindow openMainWindow(const StartOptions &options = {});
 
-// The program from its first window to the end of its message loop. Returns
-// the exit code: 1 when starting up failed (the error has been shown).
-int runKelvro(Application &app);
+// The program from its first window to the end of its message loop, given
+// the command line's arguments after the program's name: addresses and
+// local files to open. When a program already runs for the same history
+// file, the start hands them over to it instead and ends. Returns the exit
+// code: 0 when handed over, 1 when starting up or handing over failed (the
+// error has been shown).
+int runKelvro(Application &app, const QStringList &arguments);

@@ -6,5 +6,5 @@ int main(int argc, char **argv)
 {
     TWebBrowser::prepareProcess();
     Application app(argc, argv);
-    return runKelvro(app);
+    return runKelvro(app, app.arguments().mid(1));
 }
