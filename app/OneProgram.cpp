@@ -124,6 +124,8 @@ OneProgram::Start OneProgram::claim(const QByteArray &message)
 
 OneProgram::Delivery OneProgram::deliver(const QByteArray &message) const
 {
+    if (!isPrivateFolder(QFileInfo(m_socketPath).path()))
+        return Delivery::NoListener;
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(AnswerMs))

@@ -53,9 +53,12 @@ public:
     // Where the program for `historyFile` listens.
     static QString socketPath(const QString &historyFile);
 
-private:
+    // Hands `message` to the program listening, if one does (and only in a
+    // folder private to the user), without taking the lock.
     enum class Delivery { Answered, NoListener, Closed, NoAnswer };
     Delivery deliver(const QByteArray &message) const;
+
+private:
     void take(QLocalSocket *socket);
 
     QString m_socketPath;

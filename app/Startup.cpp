@@ -21,6 +21,7 @@
 namespace {
 
 const QString Title = QStringLiteral("Kelvro");
+const QString NotAnswering = QStringLiteral("Kelvro is already running but does not answer");
 
 void complain(const QString &line)
 {
@@ -98,6 +99,37 @@ MainWindow openMainWindow(const StartOptions &options)
     return mainWindow;
 }
 
+namespace {
+
+// Only what needs no word is handed over this early: a start with an option
+// or a refused address goes the whole way, so that each is told once.
+OneProgram::Delivery handOverEarly(int &argc, char **argv)
+{
+    const QCoreApplication early(argc, argv);
+    Application::nameTheProgram();
+    const StartAddresses given = startAddresses(early.arguments().mid(1), QDir::currentPath());
+    const QByteArray message = HandOver::message(given.addresses);
+    if (!given.complaints.isEmpty() || message.isEmpty())
+        return OneProgram::Delivery::NoListener;
+    return OneProgram(historyFilePath()).deliver(message);
+}
+
+} // namespace
+
+int startKelvro(int &argc, char **argv)
+{
+    const OneProgram::Delivery early = handOverEarly(argc, argv);
+    if (early == OneProgram::Delivery::Answered)
+        return 0;
+    Application app(argc, argv);
+    if (early == OneProgram::Delivery::NoAnswer) {
+        app.setTitle(Title);
+        app.showError(NotAnswering);
+        return 1;
+    }
+    return runKelvro(app, app.arguments().mid(1));
+}
+
 // A start given addresses none of which may open has nothing to hand over;
 // as the first start it opens as if it had been given none.
 int runKelvro(Application &app, const QStringList &arguments)
@@ -121,7 +153,7 @@ int runKelvro(Application &app, const QStringList &arguments)
                 complain(QStringLiteral("the addresses are too long to hand over to the running Kelvro"));
             return 1;
         case OneProgram::Start::NoAnswer:
-            app.showError(QStringLiteral("Kelvro is already running but does not answer"));
+            app.showError(NotAnswering);
             return 1;
         case OneProgram::Start::First:
             break;

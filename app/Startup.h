@@ -38,6 +38,12 @@ struct StartOptions {
 // start.
 MainWindow openMainWindow(const StartOptions &options = {});
 
+// The whole program, from main(). Most of a start is the window system and
+// the engine's graphics, and a start that only hands over to a running
+// program needs neither: it first tries that under a bare core application.
+// Any other start runs the program (runKelvro).
+int startKelvro(int &argc, char **argv);
+
 // The program from its first window to the end of its message loop, given
 // the command line's arguments after the program's name: addresses and
 // local files to open. When a program already runs for the same history

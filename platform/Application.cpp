@@ -13,10 +13,15 @@
 // The icon is every window's, the error box of a failed start included.
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
-    setApplicationName(QStringLiteral("Kelvro"));
-    setApplicationVersion(QStringLiteral(KELVRO_VERSION));
+    nameTheProgram();
     setDesktopFileName(QStringLiteral("kelvro"));
     setWindowIcon(QIcon(QStringLiteral(":/kelvro")));
+}
+
+void Application::nameTheProgram()
+{
+    setApplicationName(QStringLiteral("Kelvro"));
+    setApplicationVersion(QStringLiteral(KELVRO_VERSION));
 }
 
 Application *Application::instance()
