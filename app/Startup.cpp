@@ -99,30 +99,10 @@ MainWindow openMainWindow(const StartOptions &options)
     return mainWindow;
 }
 
-namespace {
-
-// Only what needs no word is handed over this early: a start with an option
-// or a refused address goes the whole way, so that each is told once.
-OneProgram::Delivery handOverEarly(int &argc, char **argv)
+int startKelvro(int &argc, char **argv, bool notAnswering)
 {
-    const QCoreApplication early(argc, argv);
-    Application::nameTheProgram();
-    const StartAddresses given = startAddresses(early.arguments().mid(1), QDir::currentPath());
-    const QByteArray message = HandOver::message(given.addresses);
-    if (!given.complaints.isEmpty() || message.isEmpty())
-        return OneProgram::Delivery::NoListener;
-    return OneProgram(historyFilePath()).deliver(message);
-}
-
-} // namespace
-
-int startKelvro(int &argc, char **argv)
-{
-    const OneProgram::Delivery early = handOverEarly(argc, argv);
-    if (early == OneProgram::Delivery::Answered)
-        return 0;
     Application app(argc, argv);
-    if (early == OneProgram::Delivery::NoAnswer) {
+    if (notAnswering) {
         app.setTitle(Title);
         app.showError(NotAnswering);
         return 1;

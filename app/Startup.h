@@ -38,11 +38,10 @@ struct StartOptions {
 // start.
 MainWindow openMainWindow(const StartOptions &options = {});
 
-// The whole program, from main(). Most of a start is the window system and
-// the engine's graphics, and a start that only hands over to a running
-// program needs neither: it first tries that under a bare core application.
-// Any other start runs the program (runKelvro).
-int startKelvro(int &argc, char **argv);
+// The program for a start that did not hand over at once (see
+// EarlyHandOver.h): the application object, then the error box when the
+// running program did not answer, or else the program (runKelvro).
+int startKelvro(int &argc, char **argv, bool notAnswering);
 
 // The program from its first window to the end of its message loop, given
 // the command line's arguments after the program's name: addresses and

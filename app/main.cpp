@@ -1,8 +1,47 @@
-#include "app/Startup.h"
-#include "browser/WebBrowser.h"
+// The program itself holds no more than a start needs to find a running
+// program and hand its addresses over; the windows and the engine come from
+// the program's module, loaded only when this start runs the program.
+#include "app/EarlyHandOver.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstdio>
+
+#include <dlfcn.h>
+
+namespace {
+
+using Start = int (*)(int *argc, char **argv, bool notAnswering);
+
+// Where an installed program keeps its module, then where the build made
+// it, for the build's program and its copies wherever they run.
+QStringList modulePlaces()
+{
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return {QFileInfo(program).path() + QStringLiteral("/" KELVRO_MODULE_FROM_PROGRAM),
+            QStringLiteral(KELVRO_MODULE_BUILT)};
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
-    TWebBrowser::prepareProcess();
-    return startKelvro(argc, argv);
+    const OneProgram::Delivery early = handOverEarly(argc, argv);
+    if (early == OneProgram::Delivery::Answered)
+        return 0;
+    QStringList faults;
+    for (const QString &place : modulePlaces()) {
+        void *module = dlopen(QFile::encodeName(place).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            faults.append(QString::fromLocal8Bit(dlerror()));
+            continue;
+        }
+        if (const auto start = reinterpret_cast<Start>(dlsym(module, "kelvroStart")))
+            return start(&argc, argv, early == OneProgram::Delivery::NoAnswer);
+        faults.append(place + QStringLiteral(": no start"));
+    }
+    std::fprintf(stderr, "kelvro: cannot load its windows: %s\n", qPrintable(faults.join(QStringLiteral("; "))));
+    return 1;
 }

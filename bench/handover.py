@@ -5,11 +5,12 @@ Each round starts Kelvro afresh (empty history, new home) and times its first
 window as kbench does (the first viewable top-level window that was not there
 before the start). Once it has settled, a second start is given the address
 of a local page; timed from its exec are: the second start's end (the running
-program has its answer), and the running program's frame showing the new
-tab's page in its caption (the new page's first title). The summary gives
-medians and the hand-over as a ratio to the first window, paired per round.
+program has its answer), the running frame's caption changing as the new tab
+comes to the front, and the caption showing the new page's title. The
+summary gives medians, and the hand-over as ratios to the first window,
+paired per round.
 
-    python3 bench/handover.py --kelvro PROGRAM [--runs 9] [--settle 1.5]
+    python3 bench/handover.py --kelvro PROGRAM [--runs 9] [--settle 4]
 
 Needs the kbench harness ($KBENCH) for its X client and the browsers'
 environment; bench/handover.sh runs it on a scratch copy of the build.
@@ -27,18 +28,26 @@ sys.path.insert(0, os.environ["KBENCH"])
 import harness  # noqa: E402
 
 
-def wait_for(xd, seen, deadline, poll, also=lambda: True):
-    """Polls the top-level windows until `seen(window, title)` holds for a
-    viewable one and `also()` holds; returns when the window was seen."""
-    seen_at = None
+def first_window(xd, before, deadline, poll):
+    """When the first viewable top-level window that was not there before
+    appeared, and that window."""
     while time.monotonic() < deadline:
         now = time.monotonic()
-        if seen_at is None and any(viewable and seen(w, name) for w, viewable, name, _ in xd.toplevels()):
-            seen_at = now
-        if seen_at is not None and also():
-            return seen_at
+        for w, viewable, _, _ in xd.toplevels():
+            if viewable and w not in before:
+                return now, w
         time.sleep(poll)
     raise SystemExit("timed out waiting for Kelvro's window")
+
+
+def frame(xd, pid):
+    """The program's main window: its viewable window captioned "Kelvro..."."""
+    return next((w for w, viewable, title, owner in xd.toplevels()
+                 if viewable and owner == pid and title.startswith("Kelvro")), None)
+
+
+def caption(xd, window):
+    return next((title for w, _, title, _ in xd.toplevels() if w == window), None)
 
 
 def one_round(kelvro, services, xd, work, number, args):
@@ -53,8 +62,10 @@ def one_round(kelvro, services, xd, work, number, args):
     first = subprocess.Popen([kelvro.exe], env=env, cwd=run_dir, stdin=subprocess.DEVNULL, stdout=log,
                              stderr=log, start_new_session=True)
     try:
-        window_at = wait_for(xd, lambda w, _: w not in before, started + args.timeout, args.poll)
+        window_at, _ = first_window(xd, before, started + args.timeout, args.poll)
         time.sleep(args.settle)
+        window = frame(xd, first.pid)
+        shown_before = caption(xd, window)
         name = "handover-%d" % number
         page = os.path.join(run_dir, name + ".html")
         with open(page, "w") as f:
@@ -62,18 +73,25 @@ def one_round(kelvro, services, xd, work, number, args):
         handed = time.monotonic()
         second = subprocess.Popen([kelvro.exe, "file://" + page], env=env, cwd=run_dir,
                                   stdin=subprocess.DEVNULL, stdout=log, stderr=log)
-        ended = []
-
-        def second_ended():
-            if not ended and second.poll() is not None:
-                ended.append(time.monotonic())
-            return bool(ended)
-
-        tab_at = wait_for(xd, lambda w, title: name in title, handed + args.timeout, args.poll / 5, second_ended)
+        # The frame's caption follows its front page: it changes as the new
+        # tab comes to the front, and again when the page's title arrives.
+        ended_at = front_at = titled_at = None
+        while None in (ended_at, front_at, titled_at):
+            now = time.monotonic()
+            if now > handed + args.timeout:
+                raise SystemExit("timed out waiting for the handed-over tab")
+            if ended_at is None and second.poll() is not None:
+                ended_at = now
+            shown = caption(xd, window)
+            if front_at is None and shown != shown_before:
+                front_at = now
+            if titled_at is None and shown and name in shown:
+                titled_at = now
+            time.sleep(args.poll / 5)
         if second.returncode != 0:
             raise SystemExit("the second start ended with exit code %d" % second.returncode)
-        return {"window": (window_at - started) * 1000, "tab": (tab_at - handed) * 1000,
-                "ended": (ended[0] - handed) * 1000}
+        return {"window": (window_at - started) * 1000, "ended": (ended_at - handed) * 1000,
+                "front": (front_at - handed) * 1000, "titled": (titled_at - handed) * 1000}
     finally:
         harness.end_tree(first, first.pid, 2.0)
         log.close()
@@ -83,7 +101,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--kelvro", required=True)
     parser.add_argument("--runs", type=int, default=9, help="measured rounds, after one warm-up round")
-    parser.add_argument("--settle", type=float, default=1.5, help="seconds between the first window and the second start")
+    parser.add_argument("--settle", type=float, default=4, help="seconds between the first window and the second start, "
+                        "for the first start to finish its own start")
     parser.add_argument("--poll", type=float, default=0.01, help="seconds between polls of the windows")
     parser.add_argument("--timeout", type=float, default=60)
     args = parser.parse_args()
@@ -99,14 +118,16 @@ def main():
     finally:
         services.stop()
     for n, r in enumerate(rounds, 1):
-        print("round %d: first window %.0f ms, hand-over: second start ended %.0f ms, new tab in the frame %.0f ms"
-              % (n, r["window"], r["ended"], r["tab"]))
+        print("round %d: first window %.0f ms; hand-over: second start ended %.0f ms, new tab in front %.0f ms, "
+              "its title %.0f ms" % (n, r["window"], r["ended"], r["front"], r["titled"]))
     median = lambda key: statistics.median(r[key] for r in rounds)  # noqa: E731
-    ratio = statistics.median(r["tab"] / r["window"] for r in rounds)
+    ratio = lambda key: statistics.median(r[key] / r["window"] for r in rounds)  # noqa: E731
     print()
-    print("| first start's first window | second start ended | new tab in the running frame | tab / first window |")
-    print("|---:|---:|---:|---:|")
-    print("| %.0f ms | %.0f ms | %.0f ms | %.2f |" % (median("window"), median("ended"), median("tab"), ratio))
+    print("| first start's first window | second start ended | new tab in front | its page's title "
+          "| tab in front / first window | title / first window |")
+    print("|---:|---:|---:|---:|---:|---:|")
+    print("| %.0f ms | %.0f ms | %.0f ms | %.0f ms | %.2f | %.2f |" % (
+        median("window"), median("ended"), median("front"), median("titled"), ratio("front"), ratio("titled")))
 
 
 if __name__ == "__main__":

@@ -30,6 +30,12 @@ HistoryFiles historyFiles(const QString &programFolder, bool programFolderWritab
     return {inherit ? besideProgram : ofUser, ofUser};
 }
 
+void nameTheProgram()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Kelvro"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KELVRO_VERSION));
+}
+
 QString historyFilePath()
 {
     return ofThisProgram().save;

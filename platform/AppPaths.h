@@ -2,6 +2,10 @@
 
 #include <QString>
 
+// The program's name and version, for any application object: the per-user
+// folders below follow from the name.
+void nameTheProgram();
+
 // The history file: "kv.dll" beside the executable (plain text despite its
 // name). When that folder cannot be written, as with an installed copy, the
 // file lives in the user's own data folder instead, the way Windows redirects

@@ -1,5 +1,7 @@
 #include "platform/Application.h"
 
+#include "platform/AppPaths.h"
+
 #include <QIcon>
 #include <QMessageBox>
 #include <QScopeGuard>
@@ -18,11 +20,6 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     setWindowIcon(QIcon(QStringLiteral(":/kelvro")));
 }
 
-void Application::nameTheProgram()
-{
-    setApplicationName(QStringLiteral("Kelvro"));
-    setApplicationVersion(QStringLiteral(KELVRO_VERSION));
-}
 
 Application *Application::instance()
 {

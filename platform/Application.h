@@ -24,10 +24,6 @@ public:
 
     Application(int &argc, char **argv);
 
-    // The program's name and version, for any application object: the
-    // per-user folders follow from the name.
-    static void nameTheProgram();
-
     static Application *instance();
 
     QString Title() const;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build in the folder given (build/ by default) into a staging
-# prefix and checks what lands there: the program, a valid desktop entry that
-# hands the program the addresses it opens, and the icon, nothing else. Run
+# prefix and checks what lands there: the program, its module, a valid
+# desktop entry that hands the program the addresses it opens, and the icon,
+# nothing else. Run
 # as root, it also starts the installed copy as an unprivileged user, who
 # cannot write the program's folder, and checks that the history goes to
 # that user's ~/.local/share/Kelvro/kv.dll, and that a second start hands
@@ -14,9 +15,9 @@ trap 'rm -rf "$stage"' EXIT
 chmod 755 "$stage"
 
 cmake --install "$build" --prefix "$stage/usr" >/dev/null
-expected="usr/bin/kelvro
-usr/share/applications/kelvro.desktop
-usr/share/icons/hicolor/scalable/apps/kelvro.svg"
+libdir="$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")"
+expected="$(printf '%s\n' usr/bin/kelvro "usr/$libdir/kelvro/kelvro-windows.so" \
+  usr/share/applications/kelvro.desktop usr/share/icons/hicolor/scalable/apps/kelvro.svg | sort)"
 installed="$(cd "$stage" && find . ! -type d | sed 's|^\./||' | sort)"
 if [[ "$installed" != "$expected" ]]; then
   printf 'installed files differ from the expected ones:\n%s\n' "$(diff <(echo "$expected") <(echo "$installed"))" >&2
@@ -28,7 +29,7 @@ if [[ "$(grep '^Exec=' "$entry")" != "Exec=kelvro %U" ]]; then
   echo "install: the desktop entry does not hand its addresses to the program: $(grep '^Exec=' "$entry")" >&2
   exit 1
 fi
-echo "install: program, desktop entry (Exec=kelvro %U) and icon, nothing else"
+echo "install: program, its module, desktop entry (Exec=kelvro %U) and icon, nothing else"
 
 if [[ $(id -u) -ne 0 ]]; then
   echo "install: not root, so the installed copy is not started as another user"
