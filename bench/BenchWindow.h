@@ -1,18 +1,16 @@
 #pragma once
 
-#include "app/mainModule.h"
-#include "main/frmMain.h"
-#include "page/frmPage.h"
+#include "app/Startup.h"
 
-#include <QMdiSubWindow>
+#include <QSize>
 
-// The main window as the program opens it: shown, its first page maximised
-// on the empty address. The caller keeps the window alive.
-inline void openLikeTheProgram(TfrmMain &window)
+// The main window as the program opens it, on an empty history: shown at
+// the size the benchmarks measure, its first page maximised on the empty
+// address.
+inline MainWindow openLikeTheProgram()
 {
-    frmMain = &window;
-    window.resize(1024, 768);
-    window.show();
-    OpenPage(QByteArray());
-    Pages[0]->frameWindow()->showMaximized();
+    StartOptions options;
+    options.readStoredState = false;
+    options.windowSize = {1024, 768};
+    return openMainWindow(options);
 }

@@ -8,6 +8,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/kelvro_favorites_bench [--sizes 1000,10000,50000]
 #include "Median.h"
+#include "Options.h"
 #include "main/BrowserSettings.h"
 #include "main/FavoritesMenu.h"
 #include "main/FileSearch.h"
@@ -67,13 +68,7 @@ int main(int argc, char **argv)
     TfrmMain window;
     frmMain = &window;
     window.show();
-    QList<int> sizes{1000, 10000, 50000};
-    const QStringList args = app.arguments();
-    if (const qsizetype at = args.indexOf(QStringLiteral("--sizes")); at >= 0 && at + 1 < args.size()) {
-        sizes.clear();
-        for (const QString &size : args.at(at + 1).split(u','))
-            sizes.append(size.toInt());
-    }
+    const QList<int> sizes = intListOption(app.arguments(), QStringLiteral("--sizes"), {1000, 10000, 50000});
 
     std::printf("| shortcuts | folders | menu items | search | rebuild | rebuild + menu shown | main window's menu |\n"
                 "|---:|---:|---:|---:|---:|---:|---:|\n");

@@ -6,6 +6,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/kelvro_history_bench [--sizes 10000,100000,1000000,2000000]
 #include "Median.h"
 #include "BenchWindow.h"
+#include "Options.h"
 #include "app/HistoryList.h"
 #include "app/HistorySaver.h"
 #include "app/mainModule.h"
@@ -71,16 +72,10 @@ int main(int argc, char **argv)
 {
     TWebBrowser::prepareProcess();
     Application app(argc, argv);
-    QList<int> sizes{10000, 100000, 1000000, 2000000};
-    const QStringList args = app.arguments();
-    if (const qsizetype at = args.indexOf(QStringLiteral("--sizes")); at >= 0 && at + 1 < args.size()) {
-        sizes.clear();
-        for (const QString &size : args.at(at + 1).split(u','))
-            sizes.append(size.toInt());
-    }
+    const QList<int> sizes =
+        intListOption(app.arguments(), QStringLiteral("--sizes"), {10000, 100000, 1000000, 2000000});
 
-    TfrmMain window;
-    openLikeTheProgram(window);
+    const MainWindow window = openLikeTheProgram();
     TfrmPage &page = *Pages[0];
     QTest::qWait(500);
 
@@ -134,6 +129,5 @@ int main(int argc, char **argv)
                     fileBytes / 1e6, memory, load, record, recordWhileSaving, onDisk, all, one, none, empty);
         std::fflush(stdout);
     }
-    frmMain = nullptr;
     return 0;
 }

@@ -5,6 +5,8 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/kelvro_memory_bench [--pages 100] [--settle-ms 3000]
 #include "BenchWindow.h"
+#include "Options.h"
+#include "TestSupport.h"
 #include "app/HistoryFile.h"
 #include "app/HistorySaver.h"
 #include "app/mainModule.h"
@@ -13,7 +15,6 @@
 #include "page/frmPage.h"
 #include "platform/Application.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
@@ -86,17 +87,6 @@ TreeMemory treeMemory()
     return memory;
 }
 
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
 bool allPagesLoaded(const QString &location)
 {
     for (int slot = 0; slot < MaxPages; ++slot)
@@ -125,9 +115,9 @@ QByteArray ordinaryPage()
 QList<TreeMemory> measureStages(int pages, int settleMs, const QString &location)
 {
     QList<TreeMemory> stages;
-    TfrmMain window;
-    openLikeTheProgram(window);
-    waitUntil([] { return !Pages[0]->WB->Busy(); }, 30000);
+    MainWindow window = openLikeTheProgram();
+    if (!waitUntil([] { return !Pages[0]->WB->Busy(); }, 30000))
+        qFatal("the first page did not load");
     QTest::qWait(settleMs);
     stages.append(treeMemory());
 
@@ -143,16 +133,15 @@ QList<TreeMemory> measureStages(int pages, int settleMs, const QString &location
         closing.append(Pages[slot]->frameWindow());
     for (const QPointer<QMdiSubWindow> &page : std::as_const(closing))
         page->close();
-    waitUntil([&] { return std::all_of(closing.begin(), closing.end(), [](const auto &p) { return p.isNull(); }); },
-              60000);
+    if (!waitUntil([&] { return std::all_of(closing.begin(), closing.end(), [](const auto &p) { return p.isNull(); }); },
+                   60000))
+        qFatal("the pages did not close");
     QTest::qWait(settleMs);
     stages.append(treeMemory());
     // What one more trim now would still give back: what ours left behind.
     malloc_trim(0);
     stages.append(treeMemory());
 
-    frmMain = nullptr;
-    ClearPageSlots();
     return stages;
 }
 
@@ -168,13 +157,8 @@ int main(int argc, char **argv)
         qunsetenv(name);
     TWebBrowser::prepareProcess();
     Application app(argc, argv);
-    const QStringList args = app.arguments();
-    const auto option = [&](const QString &name, int otherwise) {
-        const qsizetype at = args.indexOf(name);
-        return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : otherwise;
-    };
-    const int pages = qBound(2, option(QStringLiteral("--pages"), MaxPages), MaxPages);
-    const int settleMs = option(QStringLiteral("--settle-ms"), 3000);
+    const int pages = qBound(2, intOption(app.arguments(), QStringLiteral("--pages"), MaxPages), MaxPages);
+    const int settleMs = intOption(app.arguments(), QStringLiteral("--settle-ms"), 3000);
 
     QTemporaryDir folder;
     const QString pagePath = folder.filePath(QStringLiteral("ordinary.html"));

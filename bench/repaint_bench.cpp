@@ -6,6 +6,8 @@
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/kelvro_repaint_bench [--rounds 9] [--tabs 1]
 #include "BenchWindow.h"
+#include "Options.h"
+#include "TestSupport.h"
 #include "app/mainModule.h"
 #include "browser/WebBrowser.h"
 #include "main/frmMain.h"
@@ -107,31 +109,24 @@ QString writeSmallPage(const QString &folder)
     return QUrl::fromLocalFile(path).toString();
 }
 
-int argument(const QStringList &args, const QString &name, int fallback)
-{
-    const qsizetype at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : fallback;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     TWebBrowser::prepareProcess();
     Application app(argc, argv);
-    const int rounds = argument(app.arguments(), QStringLiteral("--rounds"), 9);
-    const int tabs = argument(app.arguments(), QStringLiteral("--tabs"), 1);
+    const int rounds = intOption(app.arguments(), QStringLiteral("--rounds"), 9);
+    const int tabs = intOption(app.arguments(), QStringLiteral("--tabs"), 1);
 
     QTemporaryDir folder;
     const QString page = writeSmallPage(folder.path());
 
-    TfrmMain window;
-    openLikeTheProgram(window);
+    const MainWindow window = openLikeTheProgram();
     for (int i = 1; i < tabs; ++i)
         OpenPage(QByteArray());
     QTest::qWait(1000);
 
-    DrawingCounter counter(window);
+    DrawingCounter counter(*window);
     app.installEventFilter(&counter);
     struct Round {
         int passes;
@@ -149,7 +144,7 @@ int main(int argc, char **argv)
         counter.start();
         QTest::keyClick(front.edAddr, Qt::Key_Return);
         const QString loaded = QStringLiteral("small:loaded?round=%1").arg(round);
-        if (!QTest::qWaitFor([&] { return front.windowTitle() == loaded; }, 20000))
+        if (!waitUntil([&] { return front.windowTitle() == loaded; }, 20000))
             qFatal("the page did not load");
         counter.counting = false;
         // The first round warms the engine up.
@@ -169,6 +164,5 @@ int main(int argc, char **argv)
     for (auto it = median.paints.cbegin(); it != median.paints.cend(); ++it)
         std::printf(" %s=%d", qPrintable(it.key()), it.value());
     std::printf("\n");
-    frmMain = nullptr;
     return 0;
 }

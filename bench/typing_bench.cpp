@@ -6,6 +6,7 @@
 //
 //   xvfb-run -a build/bench/kelvro_typing_bench [--keys 200]
 #include "MainWindowFixture.h"
+#include "Options.h"
 #include "TestSupport.h"
 #include "browser/WebBrowser.h"
 #include "platform/Application.h"
@@ -24,12 +25,6 @@ double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.at(values.size() / 2);
-}
-
-int argument(const QStringList &args, const QString &name, int fallback)
-{
-    const qsizetype at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : fallback;
 }
 
 struct Keystroke {
@@ -76,7 +71,7 @@ int main(int argc, char **argv)
     TestHome home;
     TWebBrowser::prepareProcess();
     Application app(argc, argv);
-    const int keys = argument(app.arguments(), QStringLiteral("--keys"), 200);
+    const int keys = intOption(app.arguments(), QStringLiteral("--keys"), 200);
 
     MainWindowFixture main;
     if (!main.openWithFirstPage())

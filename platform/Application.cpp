@@ -1,5 +1,7 @@
 #include "platform/Application.h"
 
+#include "platform/ProgramName.h"
+
 #include <QIcon>
 #include <QMessageBox>
 #include <QScopeGuard>
@@ -13,8 +15,7 @@
 // The icon is every window's, the error box of a failed start included.
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
-    setApplicationName(QStringLiteral("Kelvro"));
-    setApplicationVersion(QStringLiteral(KELVRO_VERSION));
+    nameTheProgram();
     setDesktopFileName(QStringLiteral("kelvro"));
     setWindowIcon(QIcon(QStringLiteral(":/kelvro")));
 }

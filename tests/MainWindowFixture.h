@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestSupport.h"
+#include "app/Startup.h"
 #include "app/mainModule.h"
 #include "main/frmMain.h"
 #include "page/frmPage.h"
@@ -59,29 +60,17 @@ private:
 };
 
 // A main window with an empty page table, as at the program's start, and the
-// ways tests look at what it holds.
+// ways tests look at what it holds. The history starts empty; the favorite
+// is the test's.
 class MainWindowFixture {
 public:
-    [[nodiscard]] bool open(QSize size = {800, 600})
-    {
-        ClearPageSlots();
-        History.clear();
-        m_window = std::make_unique<TfrmMain>();
-        frmMain = m_window.get();
-        m_window->resize(size);
-        m_window->show();
-        m_window->activateWindow();
-        return QTest::qWaitForWindowActive(m_window.get());
-    }
+    [[nodiscard]] bool open(QSize size = {800, 600}) { return start(size, false); }
 
     // As the program starts: one maximised page, its blank load complete.
     [[nodiscard]] bool openWithFirstPage()
     {
-        if (!open())
+        if (!start({800, 600}, true))
             return false;
-        OpenPage(QByteArray());
-        Pages[0]->frameWindow()->showMaximized();
-        m_firstPageLoads = std::make_unique<LoadWatcher>(*Pages[0]->WB);
         return m_firstPageLoads->waitFor(QString());
     }
 
@@ -92,8 +81,6 @@ public:
     {
         m_firstPageLoads.reset();
         m_window.reset();
-        frmMain = nullptr;
-        ClearPageSlots();
     }
 
     TTabControl &tabs() const { return *frmMain->TabControl; }
@@ -123,7 +110,23 @@ public:
     }
 
 private:
-    std::unique_ptr<TfrmMain> m_window;
+    // The first page's loads are watched from the start, so that its blank
+    // load cannot complete unseen while the window becomes active.
+    [[nodiscard]] bool start(QSize size, bool firstPage)
+    {
+        close();
+        StartOptions options;
+        options.readStoredState = false;
+        options.windowSize = size;
+        options.firstPage = firstPage;
+        m_window = openMainWindow(options);
+        if (firstPage)
+            m_firstPageLoads = std::make_unique<LoadWatcher>(*Pages[0]->WB);
+        m_window->activateWindow();
+        return QTest::qWaitForWindowActive(m_window.get());
+    }
+
+    MainWindow m_window;
     std::unique_ptr<LoadWatcher> m_firstPageLoads;
 };
 

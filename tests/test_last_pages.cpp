@@ -69,7 +69,7 @@ class TestLastPages : public QObject {
             frmMain->mnuFileQuit->trigger();
         });
         poll.start(20);
-        return runKelvro(*Application::instance()) == 0 && quitInTime;
+        return runKelvro(*Application::instance(), {}) == 0 && quitInTime;
     }
 
 private slots:
@@ -161,7 +161,7 @@ private slots:
         // A copy of its own keeps its history beside it, in the scratch folder.
         const QString program = m_files.filePath(QStringLiteral("kelvro"));
         QFile::remove(program);
-        QVERIFY(QFile::copy(QStringLiteral(KELVRO_EXECUTABLE), program));
+        QVERIFY(QFile::copy(QStringLiteral(KELVRO_PROGRAM), program));
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(program, {});

@@ -4,53 +4,24 @@
 #include "GuiTestMain.h"
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
+#include "ProgramRun.h"
 #include "app/HistoryFile.h"
-#include "app/Startup.h"
 #include "platform/Registry.h"
 
-#include <QDeadlineTimer>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 
-#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 class TestStartup : public QObject {
     Q_OBJECT
 
-    // Runs the program; once it waits for the user (its main window is up,
-    // or an error box is open), `look` runs and the program is closed. A
-    // program that never waits for the user within 30 s is ended with the
-    // code -1, which no test expects.
-    int runAndLook(const std::function<void()> &look)
-    {
-        auto *poll = new QTimer;
-        QDeadlineTimer deadline(30000);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, look, deadline] {
-            if (deadline.hasExpired()) {
-                poll->stop();
-                qWarning("the program did not wait for the user in time");
-                QCoreApplication::exit(-1);
-            } else if (QWidget *box = QApplication::activeModalWidget()) {
-                poll->stop();
-                look();
-                static_cast<QDialog *>(box)->accept();
-            } else if (frmMain && frmMain->isVisible() && PageUsed[0]) {
-                poll->stop();
-                look();
-                frmMain->close();
-            }
-        });
-        poll->start(20);
-        const int code = runKelvro(*Application::instance());
-        delete poll;
-        return code;
-    }
-
-    static QMessageBox *errorBox() { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); }
+    QTemporaryDir m_pages;
 
     // Set in the child that runs one row for this process.
     static constexpr const char *InChild = "KELVRO_TEST_ROW_IN_CHILD";
@@ -104,7 +75,7 @@ private slots:
         int tabs = -1, tabIndex = -1;
         bool maximised = false, active = false;
         QString location = QStringLiteral("unset");
-        const int code = runAndLook([&] {
+        const int code = runProgramAndLook({}, [&] {
             tabs = frmMain->TabControl->count();
             tabIndex = frmMain->TabControl->TabIndex();
             maximised = Pages[0]->frameWindow()->isMaximized();
@@ -125,6 +96,39 @@ private slots:
         QVERIFY(registry.OpenKey(QStringLiteral("Software\\Kelvro"), false));
     }
 
+    void theFirstStartOpensItsAddresses_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("tabs");
+        const QString b = fileUrl(writePage(m_pages, QStringLiteral("b.html")));
+        const QString a = fileUrl(writePage(m_pages, QStringLiteral("a.html")));
+        QTest::newRow("a relative path and an address")
+            << QStringList{"a.html", "javascript:alert(1)", b} << QStringList{a, b};
+        QTest::newRow("nothing that may open") << QStringList{"javascript:alert(1)"} << QStringList{QString()};
+    }
+    void theFirstStartOpensItsAddresses()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, tabs);
+        const QString startFolder = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_pages.path()));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("javascript.*opens nothing")));
+        QStringList opened;
+        bool frontMaximised = false;
+        int tabIndex = -1;
+        const int code = runProgramAndLook(arguments, [&] {
+            for (int tab = 0; tab < frmMain->TabControl->count(); ++tab)
+                opened.append(PageOfTab(tab)->edAddr->text());
+            frontMaximised = CurrentPage()->frameWindow()->isMaximized();
+            tabIndex = frmMain->TabControl->TabIndex();
+        });
+        QVERIFY(QDir::setCurrent(startFolder));
+        QCOMPARE(code, 0);
+        QCOMPARE(opened, tabs);
+        QVERIFY(frontMaximised);
+        QCOMPARE(tabIndex, tabs.size() - 1);
+    }
+
     void readsTheHistoryFileAndTheFavorite()
     {
         writeBytes(historyFilePath(), "b.example\r\n\r\na.example\n\xff raw");
@@ -135,7 +139,7 @@ private slots:
         }
         QList<QByteArray> loaded;
         QByteArray favorite;
-        QCOMPARE(runAndLook([&] {
+        QCOMPARE(runProgramAndLook({}, [&] {
                      loaded = History;
                      favorite = MyFavorite;
                  }),
@@ -179,7 +183,7 @@ private slots:
         }
         QString caption, text;
         QImage icon;
-        const int code = runAndLook([&] {
+        const int code = runProgramAndLook({}, [&] {
             QVERIFY(errorBox());
             caption = errorBox()->windowTitle();
             text = errorBox()->text();
@@ -197,7 +201,7 @@ private slots:
     void theFavoriteSetInOneRunIsReadAtTheNext()
     {
         bool specified = false;
-        QCOMPARE(runAndLook([&specified] {
+        QCOMPARE(runProgramAndLook({}, [&specified] {
                      const ModalAnswer<QInputDialog> answer([](QInputDialog &box) {
                          box.setTextValue(QStringLiteral("http://next.example/"));
                          box.accept();
@@ -210,7 +214,7 @@ private slots:
         MyFavorite = "left over from the first run";
         QByteArray favorite;
         QString hint;
-        QCOMPARE(runAndLook([&] {
+        QCOMPARE(runProgramAndLook({}, [&] {
                      favorite = MyFavorite;
                      hint = Pages[0]->cmdFavorite->toolTip();
                  }),
