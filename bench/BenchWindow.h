@@ -4,7 +4,11 @@
 #include "main/frmMain.h"
 #include "page/frmPage.h"
 
+#include <QDeadlineTimer>
 #include <QMdiSubWindow>
+#include <QTest>
+
+#include <functional>
 
 // The main window as the program opens it: shown, its first page maximised
 // on the empty address. The caller keeps the window alive.
@@ -15,4 +19,17 @@ inline void openLikeTheProgram(TfrmMain &window)
     window.show();
     OpenPage(QByteArray());
     Pages[0]->frameWindow()->showMaximized();
+}
+
+// Turns the event loop, `stepMs` at a time, until the condition holds; false
+// when it still does not after `timeoutMs`.
+inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs, int stepMs = 20)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(stepMs);
+    }
+    return true;
 }

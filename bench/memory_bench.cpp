@@ -13,7 +13,6 @@
 #include "platform/AppPaths.h"
 #include "platform/Application.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
@@ -22,7 +21,6 @@
 #include <QTest>
 
 #include <cstdio>
-#include <functional>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -84,17 +82,6 @@ TreeMemory treeMemory()
     for (const int pid : tree)
         memory.anonymousPssMb += anonymousPssKb(pid) / 1024;
     return memory;
-}
-
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
 }
 
 bool allPagesLoaded(const QString &location)
