@@ -1,10 +1,13 @@
 #pragma once
 
+#include "app/HistorySaver.h"
 #include "app/mainModule.h"
 #include "main/frmMain.h"
 #include "page/frmPage.h"
+#include "platform/AppPaths.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QMdiSubWindow>
 #include <QTest>
 
@@ -33,3 +36,21 @@ inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs, int
     }
     return true;
 }
+
+// The pages record their visits beside the program: a history file that was
+// not there before the run goes when it ends.
+class HistoryLeftAsFound {
+public:
+    HistoryLeftAsFound() : m_existed(QFile::exists(historyFilePath())) {}
+    ~HistoryLeftAsFound()
+    {
+        TheHistorySaver().flush();
+        if (!m_existed)
+            QFile::remove(historyFilePath());
+    }
+    HistoryLeftAsFound(const HistoryLeftAsFound &) = delete;
+    HistoryLeftAsFound &operator=(const HistoryLeftAsFound &) = delete;
+
+private:
+    bool m_existed;
+};

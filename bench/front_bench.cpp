@@ -76,6 +76,7 @@ int main(int argc, char **argv)
     const int stillMs = argument(app.arguments(), QStringLiteral("--still-ms"), 1500);
 
     QTemporaryDir folder;
+    const HistoryLeftAsFound history;
     TfrmMain window;
     openLikeTheProgram(window);
     Pages[0]->NavigateTo(writeColouredPage(folder.path(), 0).toUtf8());

@@ -5,12 +5,10 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/kelvro_memory_bench [--pages 100] [--settle-ms 3000]
 #include "BenchWindow.h"
-#include "app/HistorySaver.h"
 #include "app/mainModule.h"
 #include "browser/WebBrowser.h"
 #include "main/frmMain.h"
 #include "page/frmPage.h"
-#include "platform/AppPaths.h"
 #include "platform/Application.h"
 
 #include <QDir>
@@ -170,12 +168,11 @@ int main(int argc, char **argv)
         if (!file.open(QIODevice::WriteOnly) || file.write(ordinaryPage()) < 0)
             qFatal("cannot write the page");
     }
-    // The pages record their visits beside this program; the file goes at the end.
-    const bool hadHistory = QFile::exists(historyFilePath());
-    const QList<TreeMemory> stages = measureStages(pages, settleMs, QUrl::fromLocalFile(pagePath).toString());
-    TheHistorySaver().flush();
-    if (!hadHistory)
-        QFile::remove(historyFilePath());
+    QList<TreeMemory> stages;
+    {
+        const HistoryLeftAsFound history;
+        stages = measureStages(pages, settleMs, QUrl::fromLocalFile(pagePath).toString());
+    }
 
     const QStringList names{QStringLiteral("start, 1 page"), QStringLiteral("%1 pages").arg(pages),
                             QStringLiteral("closed back to 1"), QStringLiteral("then one more malloc_trim")};
