@@ -137,8 +137,9 @@ private slots:
         QVERIFY(coverTheFirstPage());
         Pages[1]->frameWindow()->showNormal();
         QVERIFY(waitUntil([] { return holdsItsDrawing(Pages[0]) && holdsItsDrawing(Pages[1]); }, 10000));
-        // Well past the second after which a covered page lets go.
-        QTest::qWait(2500);
+        // A covered page lets go as it is hidden, within a turn of the event
+        // loop; this is well past it.
+        QTest::qWait(500);
         QVERIFY(holdsItsDrawing(Pages[0]));
         QVERIFY(holdsItsDrawing(Pages[1]));
         QVERIFY(!Pages[0]->WB->isCovered());
