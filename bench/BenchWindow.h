@@ -54,3 +54,10 @@ public:
 private:
     bool m_existed;
 };
+
+// The number after `name` on the command line, or `fallback`.
+inline int argument(const QStringList &args, const QString &name, int fallback)
+{
+    const qsizetype at = args.indexOf(name);
+    return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : fallback;
+}

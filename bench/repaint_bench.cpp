@@ -107,12 +107,6 @@ QString writeSmallPage(const QString &folder)
     return QUrl::fromLocalFile(path).toString();
 }
 
-int argument(const QStringList &args, const QString &name, int fallback)
-{
-    const qsizetype at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : fallback;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
