@@ -1,7 +1,11 @@
 #pragma once
 
+#include "app/HistoryFile.h"
+#include "app/HistorySaver.h"
 #include "app/Startup.h"
+#include "app/mainModule.h"
 
+#include <QFile>
 #include <QSize>
 
 // The main window as the program opens it, on an empty history: shown at
@@ -14,3 +18,21 @@ inline MainWindow openLikeTheProgram()
     options.windowSize = {1024, 768};
     return openMainWindow(options);
 }
+
+// The pages record their visits beside the program: a history file that was
+// not there before the run goes when it ends.
+class HistoryLeftAsFound {
+public:
+    HistoryLeftAsFound() : m_existed(QFile::exists(historyFilePath())) {}
+    ~HistoryLeftAsFound()
+    {
+        TheHistorySaver().flush();
+        if (!m_existed)
+            QFile::remove(historyFilePath());
+    }
+    HistoryLeftAsFound(const HistoryLeftAsFound &) = delete;
+    HistoryLeftAsFound &operator=(const HistoryLeftAsFound &) = delete;
+
+private:
+    bool m_existed;
+};

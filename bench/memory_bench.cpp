@@ -7,8 +7,6 @@
 #include "BenchWindow.h"
 #include "Options.h"
 #include "TestSupport.h"
-#include "app/HistoryFile.h"
-#include "app/HistorySaver.h"
 #include "app/mainModule.h"
 #include "browser/WebBrowser.h"
 #include "main/frmMain.h"
@@ -23,7 +21,6 @@
 #include <QTest>
 
 #include <cstdio>
-#include <functional>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -167,12 +164,11 @@ int main(int argc, char **argv)
         if (!file.open(QIODevice::WriteOnly) || file.write(ordinaryPage()) < 0)
             qFatal("cannot write the page");
     }
-    // The pages record their visits beside this program; the file goes at the end.
-    const bool hadHistory = QFile::exists(historyFilePath());
-    const QList<TreeMemory> stages = measureStages(pages, settleMs, QUrl::fromLocalFile(pagePath).toString());
-    TheHistorySaver().flush();
-    if (!hadHistory)
-        QFile::remove(historyFilePath());
+    QList<TreeMemory> stages;
+    {
+        const HistoryLeftAsFound history;
+        stages = measureStages(pages, settleMs, QUrl::fromLocalFile(pagePath).toString());
+    }
 
     const QStringList names{QStringLiteral("start, 1 page"), QStringLiteral("%1 pages").arg(pages),
                             QStringLiteral("closed back to 1"), QStringLiteral("then one more malloc_trim")};

@@ -5,6 +5,7 @@
 #include "browser/Profile.h"
 #include "browser/SignInDialog.h"
 #include "browser/SitePrompts.h"
+#include "browser/ViewSight.h"
 #include "platform/Error.h"
 
 #include <QAuthenticator>
@@ -352,10 +353,10 @@ bool TWebBrowser::isCovered() const
 }
 
 // The layout shows the layer it brings forward; a covered view stays hidden
-// all the same, since a hidden view leaves the window's drawing and hides
-// its document.
+// all the same, since a hidden view leaves the window's drawing, hides its
+// document and gives back what it draws with.
 void TWebBrowser::showLayer(QWidget *layer)
 {
     m_layers->setCurrentWidget(layer);
-    m_view->setVisible(layer == m_view && !m_covered);
+    setViewInSight(*m_view, layer == m_view && !m_covered);
 }

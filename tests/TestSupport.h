@@ -55,17 +55,18 @@ inline QString writePage(const QTemporaryDir &folder, const QString &name)
     return path;
 }
 
-// Runs the event loop until `condition` holds; false when it did not within
-// `timeoutMs`. QTest::qWaitFor sleeps between its passes, which holds up the
-// engine's work many times over, so helpers wait through this.
+// Runs the event loop until `condition` holds, looking every `stepMs`;
+// false when it did not within `timeoutMs`. QTest::qWaitFor sleeps between
+// its passes, which holds up the engine's work many times over, so helpers
+// wait through this. A benchmark timing the moment may look more often.
 template <typename Condition>
-[[nodiscard]] bool waitUntil(const Condition &condition, int timeoutMs = 5000)
+[[nodiscard]] bool waitUntil(const Condition &condition, int timeoutMs = 5000, int stepMs = 10)
 {
     const QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
-        QTest::qWait(10);
+        QTest::qWait(stepMs);
     }
     return true;
 }
