@@ -37,6 +37,18 @@ QList<QByteArray> ansiAddresses(const QStringList &addresses)
     return ansi;
 }
 
+// An address the browser cannot take leaves its page blank, with a line on
+// standard error: the other pages still open, and neither a start nor a
+// hand-over fails for one of them.
+void openPageOn(const QByteArray &address)
+{
+    try {
+        OpenPage(address);
+    } catch (const std::exception &error) {
+        complain(QString::fromUtf8(error.what()));
+    }
+}
+
 void bringToFront(TfrmMain &window)
 {
     window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
@@ -59,7 +71,7 @@ void openHandedOver(const QStringList &addresses)
     if (addresses.isEmpty())
         OpenPage(QByteArray());
     for (const QByteArray &address : ansiAddresses(opening))
-        OpenPage(address);
+        openPageOn(address);
     if (addresses.isEmpty() || !opening.isEmpty())
         bringToFront(*frmMain);
 }
@@ -80,12 +92,16 @@ MainWindow openMainWindow(const StartOptions &options)
 {
     ClearPageSlots();
     QList<QByteArray> addresses = options.addresses;
+    // Nothing is kept while the start opens its pages: a crash on the way
+    // leaves the file as the last run left it.
+    ReopenLastPages = false;
+    bool reopen = false;
     if (options.readStoredState) {
         History = loadHistoryFile(historyFileToLoad());
         MyFavorite = readMyFavorite();
         // The pages from last time come first, then what this start was given.
-        ReopenLastPages = readReopenLastPages();
-        if (ReopenLastPages)
+        reopen = readReopenLastPages();
+        if (reopen)
             addresses = loadLastPages(lastPagesFilePath()) + addresses;
     } else {
         History.clear();
@@ -97,11 +113,13 @@ MainWindow openMainWindow(const StartOptions &options)
     mainWindow->show();
     FoundFiles.clear();
     if (options.firstPage) {
-        OpenPage(addresses.value(0));
+        openPageOn(addresses.value(0));
         Pages[0]->frameWindow()->showMaximized();
         for (qsizetype i = 1; i < addresses.size(); ++i)
-            OpenPage(addresses.at(i));
+            openPageOn(addresses.at(i));
     }
+    ReopenLastPages = reopen;
+    RememberOpenPages();
     return mainWindow;
 }
 

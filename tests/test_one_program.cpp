@@ -142,6 +142,8 @@ private slots:
         const QString a = page(QStringLiteral("a.html")), b = fileUrl(page(QStringLiteral("b.html")));
         QTest::newRow("a path and an address, two tabs") << QStringList{a, b} << QStringList{fileUrl(a), b};
         QTest::newRow("no address, one empty tab") << QStringList{} << QStringList{QString()};
+        QTest::newRow("one the browser cannot take stays blank, the next opens")
+            << QStringList{"[", b} << QStringList{"[", b};
     }
     void aLaterStartHandsOverAndEnds()
     {
