@@ -15,11 +15,17 @@ const QString StartValue = QStringLiteral("startPages");
 constexpr QByteArrayView LastPages = "last";
 } // namespace
 
+// A value of another type (a hand edit) means a blank page too, as any
+// other value does, and never keeps the program from starting.
 bool readReopenLastPages()
 {
-    Registry registry;
-    registry.OpenKey(ProgramKey, false);
-    return ansiLowersTo(registry.ReadString(StartValue), LastPages);
+    try {
+        Registry registry;
+        registry.OpenKey(ProgramKey, false);
+        return ansiLowersTo(registry.ReadString(StartValue), LastPages);
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 void writeReopenLastPages(bool reopen)

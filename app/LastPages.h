@@ -10,7 +10,8 @@
 // that the next start (after a quit or a crash alike) opens them again.
 
 // Whether the user chose to start with the pages from last time; a blank
-// page (no value, or any other) is the default.
+// page (no value, or any other, one of another type included) is the
+// default.
 bool readReopenLastPages();
 void writeReopenLastPages(bool reopen);
 

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <functional>
@@ -134,6 +135,32 @@ private slots:
         QVERIFY(!readReopenLastPages());
         QVERIFY(waitUntil([&] { return QFileInfo(lastPagesFilePath()).size() == 0; }));
         main.close();
+    }
+
+    // A line the browser cannot take leaves its page blank, and the pages
+    // after it still open.
+    void anAddressThatCannotOpenLeavesItsPageBlank()
+    {
+        const QByteArray after = page("after.html");
+        QVERIFY(saveLines(lastPagesFilePath(), {page("before.html"), "[", after}));
+        chooseStart("last");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\\[.*not valid")));
+        Lines tabs;
+        QVERIFY(runAndQuit(tabs));
+        QCOMPARE(tabs.size(), 3);
+        QCOMPARE(tabs.at(1), QByteArray());
+        QCOMPARE(tabs.at(2), after);
+    }
+
+    // A hand-edited value of another type means a blank page, as any other.
+    void aChoiceOfAnotherTypeStartsWithABlankPage()
+    {
+        QVERIFY(saveLines(lastPagesFilePath(), {page("a.html")}));
+        QVERIFY(QDir().mkpath(QFileInfo(Registry::storePath()).path()));
+        writeBytes(Registry::storePath(), "[Software]\nKelvro\\startPages=last, please\n");
+        Lines tabs;
+        QVERIFY(runAndQuit(tabs));
+        QCOMPARE(tabs, Lines{QByteArray()});
     }
 
     // A folder of that name cannot be read as a file.
