@@ -106,20 +106,23 @@ void TfrmPage::rememberKeyboard(QWidget *focus)
 {
     if (!m_frameActive || m_keyboardComesBack || !focus || !focus->isVisible())
         return;
-    if (focus == WB || WB->isAncestorOf(focus))
+    if (WB->isOwnWidget(focus))
         m_keyboardAt = nullptr;
     else if (isAncestorOf(focus))
         m_keyboardAt = focus;
 }
 
 // The document the engine shows now may be another widget than the one that
-// had the keyboard. The suggestion list hides as the keyboard leaves it, and
-// hands it to its address box.
+// had the keyboard (the find bar's box is the browser's, but not the
+// document). The suggestion list hides as the keyboard leaves it, and hands
+// it to its address box; a find bar closed since gives it to the document.
 void TfrmPage::giveKeyboardBack()
 {
     QWidget *target = WB;
-    if (m_keyboardAt)
-        target = m_keyboardAt->isVisible() ? m_keyboardAt.data() : edAddr;
+    if (m_keyboardAt && m_keyboardAt->isVisible())
+        target = m_keyboardAt;
+    else if (m_keyboardAt && !WB->isAncestorOf(m_keyboardAt))
+        target = edAddr;
     // As when a window comes back: the address box keeps its caret and
     // selection instead of selecting all it holds.
     target->setFocus(Qt::ActiveWindowFocusReason);

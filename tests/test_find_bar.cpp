@@ -4,6 +4,7 @@
 // keeps it.
 #include "GuiTestMain.h"
 #include "MainWindowFixture.h"
+#include "main/TabControl.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -215,6 +216,25 @@ private slots:
         QTest::keyClick(box(first), Qt::Key_Return);
         QVERIFY(showsMatches(first, QStringLiteral("2 of 3")));
         QCOMPARE(matches(second), QStringLiteral("1 of 1"));
+    }
+
+    // The find box is the page's, not the document: a page whose keyboard
+    // was in it gets it back there when its tab is chosen again, and the
+    // user's next letters go on with the search.
+    void aPageBroughtBackGivesTheKeyboardToItsFindBox()
+    {
+        TfrmPage &first = page();
+        QVERIFY(load(first, pageUrl("apples.html", ThreeApples)));
+        QVERIFY(openFindBar(first));
+        QTest::keyClicks(box(first), QStringLiteral("app"));
+        OpenPage(QByteArray());
+        QVERIFY(waitUntil([&] { return &page() != &first && !page().WB->Busy(); }));
+        TTabControl &tabs = m_main.tabs();
+        QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(first.TabPos).center());
+        QVERIFY(waitUntil([&] { return &page() == &first && QApplication::focusWidget() == box(first); }));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("le"));
+        QCOMPARE(box(first)->text(), QStringLiteral("apple"));
+        QVERIFY(showsMatches(first, QStringLiteral("1 of 3")));
     }
 
     // The bar stays open over a new document and searches it at the next
