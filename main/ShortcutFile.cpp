@@ -106,6 +106,15 @@ QByteArray shortcutFileName(const QByteArray &name)
     for (char &c : fileName)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || Refused.contains(c))
             c = '_';
+    // A file name holds at most 255 bytes, and the temporary one the write
+    // goes through adds seven to the name: the rest goes, at a letter's start.
+    constexpr qsizetype MaxNameBytes = 240;
+    if (fileName.size() > MaxNameBytes) {
+        qsizetype end = MaxNameBytes;
+        while (end > 0 && (static_cast<unsigned char>(fileName[end]) & 0xC0) == 0x80)
+            --end;
+        fileName.truncate(end);
+    }
     const auto dropped = [](char c) { return c == ' ' || c == '.'; };
     while (!fileName.isEmpty() && dropped(fileName.front()))
         fileName.remove(0, 1);

@@ -29,8 +29,9 @@ std::vector<ShortcutRead> ReadShortcutURLs(const QList<QByteArray> &fileNames);
 
 // The file name, ".url" included, that a favorite called `name` is saved
 // under. Characters that this system or Windows refuse in a file name
-// (control characters and / \ : * ? " < > |) become '_', and blanks and dots
-// at either end go, as Windows drops them; empty when nothing is left.
+// (control characters and / \ : * ? " < > |) become '_', a name too long
+// for a file is cut to 240 bytes (never inside a letter), and blanks and
+// dots at either end go, as Windows drops them; empty when nothing is left.
 QByteArray shortcutFileName(const QByteArray &name);
 
 // Writes an internet shortcut to `address` at `fileName` the way other

@@ -239,6 +239,8 @@ private slots:
         QTest::newRow("blanks and dots at the ends") << QByteArray(" . Notes. ") << QByteArray("Notes.url");
         QTest::newRow("dots inside kept") << QByteArray("v1.2 notes") << QByteArray("v1.2 notes.url");
         QTest::newRow("8-bit bytes kept") << QByteArray("caf\xc3\xa9 \xff") << QByteArray("caf\xc3\xa9 \xff.url");
+        QTest::newRow("too long, cut before a letter") << QByteArray(239, 'a') + "\xc3\xa9\xc3\xa9"
+                                                       << QByteArray(239, 'a') + ".url";
         QTest::newRow("nothing left") << QByteArray(" .. ") << QByteArray();
         QTest::newRow("empty") << QByteArray() << QByteArray();
     }
@@ -259,6 +261,10 @@ private slots:
         QCOMPARE(readBytes(QFile::decodeName(path)), QByteArray("[InternetShortcut]\r\nURL=http://127.0.0.1:8000/a?b=c&d=%C3%A9\r\n"));
         QCOMPARE(ReadShortcutURL(path), QByteArray("http://127.0.0.1:8000/a?b=c&d=%C3%A9"));
         QCOMPARE(QDir(m_home.path()).entryList({"Page*"}, QDir::Files | QDir::Hidden), QStringList{"Page.url"});
+        // The longest name a favorite gets is one a file may have.
+        const QByteArray longest = QFile::encodeName(m_home.path()) + '/' + shortcutFileName(QByteArray(300, 'x'));
+        WriteShortcutFile(longest, "http://a.example/");
+        QCOMPARE(ReadShortcutURL(longest), QByteArray("http://a.example/"));
     }
 
     // A folder that is a plain file cannot hold the shortcut, even for root.
