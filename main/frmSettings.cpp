@@ -38,9 +38,8 @@ bool TfrmSettings::writeChanges()
 {
     const QByteArray favorites = toAnsi(edFavorites->text());
     try {
-        // Both values live in one file, and each write replaces it whole, so
-        // a store that cannot be written fails at the first write, before
-        // anything changed.
+        // Every value lives in one file, so a store that cannot be written
+        // fails at the first write, before anything changed.
         if (chkShowPictures->isChecked() != m_picturesShown)
             writeInlinePictures(chkShowPictures->isChecked());
         if (favorites != m_favoritesShown)
