@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,18 +27,46 @@ QStringList modulePlaces()
             QStringLiteral(KELVRO_MODULE_BUILT)};
 }
 
-// Code is loaded only from a file that nobody but its owner, this user or
-// the system, could have put there: the file and its folder writable by that
-// owner alone. The place the build made the module may be anywhere, a
-// shared scratch folder included.
-bool isTrusted(const QString &path)
+// Whoever may write a file or folder on the way to the module could put
+// code of theirs there: only its owner may, and the owner is this user or
+// the system. A shared folder whose sticky bit keeps others from replacing
+// what they do not own (as /tmp) counts as closed.
+bool isClosedToOthers(const struct stat &info)
 {
-    const auto ownedAndClosed = [](const QByteArray &name) {
+    const bool trustedOwner = info.st_uid == ::geteuid() || info.st_uid == 0;
+    const bool othersWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return trustedOwner && (!othersWrite || (S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX)));
+}
+
+// The module opened for loading, or the reason it is not: every folder from
+// the root to it and the file itself closed to others, the file checked on
+// the descriptor that is then loaded, so that nothing can be swapped in
+// between.
+struct OpenedModule {
+    int fd = -1;
+    QString fault;
+};
+OpenedModule openModule(const QString &place)
+{
+    const QString real = QFileInfo(place).canonicalFilePath();
+    if (real.isEmpty())
+        return {-1, QStringLiteral("missing")};
+    const QString othersMayChange = QStringLiteral("others may change it");
+    for (QString folder = QFileInfo(real).path();; folder = QFileInfo(folder).path()) {
         struct stat info;
-        return ::stat(name.constData(), &info) == 0 && (info.st_uid == ::geteuid() || info.st_uid == 0)
-               && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-    };
-    return ownedAndClosed(QFile::encodeName(path)) && ownedAndClosed(QFile::encodeName(QFileInfo(path).path()));
+        if (::lstat(QFile::encodeName(folder).constData(), &info) != 0 || !isClosedToOthers(info))
+            return {-1, othersMayChange};
+        if (folder == QStringLiteral("/"))
+            break;
+    }
+    const int fd = ::open(QFile::encodeName(real).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !isClosedToOthers(info)) {
+        if (fd >= 0)
+            ::close(fd);
+        return {-1, othersMayChange};
+    }
+    return {fd, {}};
 }
 
 } // namespace
@@ -49,18 +78,18 @@ int main(int argc, char **argv)
         return 0;
     QStringList faults;
     for (const QString &place : modulePlaces()) {
-        if (!QFileInfo::exists(place)) {
-            faults.append(place + QStringLiteral(": missing"));
+        const OpenedModule opened = openModule(place);
+        if (opened.fd < 0) {
+            faults.append(place + QStringLiteral(": ") + opened.fault);
+            if (QFileInfo::exists(place))
+                std::fprintf(stderr, "kelvro: not loading %s: %s\n", qPrintable(place), qPrintable(opened.fault));
             continue;
         }
-        if (!isTrusted(place)) {
-            faults.append(place + QStringLiteral(": others may change it"));
-            std::fprintf(stderr, "kelvro: not loading %s: others may change it\n", qPrintable(place));
-            continue;
-        }
-        void *module = dlopen(QFile::encodeName(place).constData(), RTLD_NOW | RTLD_LOCAL);
+        void *module = dlopen(QByteArray("/proc/self/fd/" + QByteArray::number(opened.fd)).constData(),
+                              RTLD_NOW | RTLD_LOCAL);
+        ::close(opened.fd);
         if (!module) {
-            faults.append(QString::fromLocal8Bit(dlerror()));
+            faults.append(place + QStringLiteral(": ") + QString::fromLocal8Bit(dlerror()));
             continue;
         }
         if (const auto start = reinterpret_cast<Start>(dlsym(module, "kelvroStart")))
