@@ -12,10 +12,15 @@
 
 namespace {
 
-// The document's width in CSS pixels as its title.
+// The document's width in CSS pixels as its title. A zoom that reaches a
+// document while it is still loading narrows it without a resize event, so
+// the page looks again every 50 ms as well.
 const QByteArray WidthPage = "<html><head><title>-</title></head><body><script>"
-                             "function show() { document.title = 'width ' + innerWidth; }"
-                             "onresize = show; show();</script></body></html>";
+                             "function show() {"
+                             "  const title = 'width ' + innerWidth;"
+                             "  if (document.title != title) document.title = title;"
+                             "}"
+                             "onresize = show; setInterval(show, 50); show();</script></body></html>";
 
 } // namespace
 
