@@ -69,6 +69,8 @@ class TestCommands : public QObject {
     QTemporaryDir m_files;
 
     TfrmMain &main() const { return *frmMain; }
+    // Inside the test's own folder: tests make shortcuts there.
+    QString favoritesFolder() const { return m_files.filePath(QStringLiteral("Favorites")); }
 
     QString writePage(const QString &name, const QString &title)
     {
@@ -155,7 +157,7 @@ private slots:
     void init()
     {
         Application::instance()->setTitle(QStringLiteral("Kelvro"));
-        writeStore({{PicturesEntry, QStringLiteral("yes")}, {FavoritesEntry, QStringLiteral("/home/u/Favorites")}});
+        writeStore({{PicturesEntry, QStringLiteral("yes")}, {FavoritesEntry, favoritesFolder()}});
         QVERIFY(m_main.openWithFirstPage());
     }
     void cleanup() { m_main.close(); }
@@ -619,7 +621,7 @@ private slots:
         QCOMPARE(settings->windowModality(), Qt::NonModal);
         QCOMPARE(settings->windowTitle(), QStringLiteral("Internet Options"));
         QVERIFY(settings->chkShowPictures->isChecked());
-        QCOMPARE(settings->edFavorites->text(), QStringLiteral("/home/u/Favorites"));
+        QCOMPARE(settings->edFavorites->text(), favoritesFolder());
         settings->close();
         QTRY_VERIFY(!settingsWindow());
         main().mnuToolSSettings->trigger();
