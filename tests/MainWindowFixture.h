@@ -1,11 +1,14 @@
 #pragma once
 
 #include "TestSupport.h"
+#include "app/HistoryFile.h"
+#include "app/HistorySaver.h"
 #include "app/Startup.h"
 #include "app/mainModule.h"
 #include "main/frmMain.h"
 #include "page/frmPage.h"
 
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -81,6 +84,22 @@ public:
     {
         m_firstPageLoads.reset();
         m_window.reset();
+    }
+
+    // For tests of the history file: there is none as the window opens, and
+    // after it closes the saver's pending write is made and the file removed
+    // (made writable first, for a test that left it read-only).
+    [[nodiscard]] bool openWithFirstPageAndNoHistoryFile()
+    {
+        QFile::remove(historyFilePath());
+        return openWithFirstPage();
+    }
+    void closeAndRemoveHistoryFile()
+    {
+        close();
+        TheHistorySaver().flush();
+        QFile::setPermissions(historyFilePath(), QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(historyFilePath());
     }
 
     TTabControl &tabs() const { return *frmMain->TabControl; }

@@ -68,17 +68,8 @@ class TestBrowsingHistory : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        QFile::remove(historyFilePath());
-        QVERIFY(m_main.openWithFirstPage());
-    }
-    void cleanup()
-    {
-        m_main.close();
-        TheHistorySaver().flush();
-        QFile::remove(historyFilePath());
-    }
+    void init() { QVERIFY(m_main.openWithFirstPageAndNoHistoryFile()); }
+    void cleanup() { m_main.closeAndRemoveHistoryFile(); }
 
     void addressesGoFromTheFileAndEveryList()
     {

@@ -39,18 +39,8 @@ class TestSuggestions : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        QFile::remove(historyFilePath());
-        QVERIFY(m_main.openWithFirstPage());
-    }
-    void cleanup()
-    {
-        m_main.close();
-        TheHistorySaver().flush();
-        QFile::setPermissions(historyFilePath(), QFile::ReadOwner | QFile::WriteOwner);
-        QFile::remove(historyFilePath());
-    }
+    void init() { QVERIFY(m_main.openWithFirstPageAndNoHistoryFile()); }
+    void cleanup() { m_main.closeAndRemoveHistoryFile(); }
 
     void everyVisitIsRecordedAndSaved()
     {
