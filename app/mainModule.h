@@ -62,6 +62,10 @@ void FlushRememberedPages();
 // now on, or the kept ones forgotten.
 void SetReopenLastPages(bool reopen);
 
+// Takes the entries at `positions` (ascending) out of History, saves it as
+// after a record, and refills every open page's suggestions.
+void deleteHistoryEntries(const QList<qsizetype> &positions);
+
 // The pages the user closed, newest first, while the program runs.
 class ClosedPages;
 ClosedPages &closedPages();

@@ -6,10 +6,12 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class FavoriteItem;
 class FavoritesMenu;
+class HistoryWindow;
 class TfrmSettings;
 
 // The program's frame: the menu bar, a row with the "New" button, the tab
@@ -77,6 +79,8 @@ private:
     void showHintFor(int tab);
 
     bool Dragging = false;
+    // The tab a middle press landed on, which its release closes; -1.
+    int m_middlePressedTab = -1;
     // The confinement in force when the drag began, put back at its end.
     TRect SavedClip;
 
@@ -96,8 +100,26 @@ private:
     void connectHistoryMenu();
     // Lists the pages closed last, newest first, each to open again.
     void mnuHistoryClick();
+    void mnuHistoryShowAllClick();
 
     QList<QAction *> m_closedPageItems;
+    QPointer<HistoryWindow> m_historyWindow;
+
+    // ---- The frame's keys ----
+public:
+    // Out of the whole screen, back to the size and state before it.
+    void leaveFullScreen();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void connectFrameKeys();
+    void addFrameKey(const QList<QKeySequence> &keys, const std::function<void()> &command);
+    void focusAddressBox();
+    void newPageToType();
+    void stepTab(int step);
+    void selectTabByUser(int tab);
 };
 
 // The one main window.

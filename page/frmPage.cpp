@@ -4,6 +4,7 @@
 #include "app/HistoryFile.h"
 #include "app/HistoryList.h"
 #include "app/HistorySaver.h"
+#include "app/HistoryWatch.h"
 #include "app/mainModule.h"
 #include "main/frmMain.h"
 #include "page/PageText.h"
@@ -173,6 +174,17 @@ void TfrmPage::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+// Escape that nothing in the page took stops a load under way, as the Stop
+// button does; otherwise it goes on to the frame.
+void TfrmPage::keyPressEvent(QKeyEvent *event)
+{
+    if (isPlainEscapePress(*event) && WB->Busy()) {
+        cmdBreakClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TfrmPage::FormCreate()
 {
     showFavoriteHint();
@@ -263,12 +275,18 @@ void TfrmPage::AddToHistory(const QByteArray &address)
     recordAddress(History, address);
     // A history that cannot be saved now is saved with the next record.
     TheHistorySaver().save(historyFilePath(), History);
+    emit historyWatch().changed();
 }
 
 void TfrmPage::ForgetSuggestions()
 {
     lstHistory->setVisible(false);
     lstHistory->setItems({});
+}
+
+void TfrmPage::RefillSuggestions()
+{
+    lstHistory->setItems(entriesContaining(History, toAnsi(edAddr->text())));
 }
 
 void TfrmPage::FillHistoryList()
