@@ -2,6 +2,7 @@
 // filters block, let through or leave alone, what is skipped rather than
 // applied wrongly, and the public-suffix rules that tell a site's own
 // requests from others'.
+#include "adblock/BlockingPolicy.h"
 #include "adblock/FilterLists.h"
 #include "adblock/NetworkFilter.h"
 #include "adblock/PublicSuffixes.h"
@@ -10,6 +11,12 @@
 #include "TestSupport.h"
 
 #include <QTest>
+#include <QThread>
+#include <QUrl>
+
+#include <atomic>
+#include <memory>
+#include <vector>
 
 using namespace adblock;
 
@@ -180,6 +187,54 @@ private slots:
         QFETCH(QByteArray, host);
         QFETCH(QByteArray, site);
         QCOMPARE(testSuffixes().siteOf(host).toByteArray(), site);
+    }
+
+    // Pages ask on threads of their own while a rebuilt matcher is swapped
+    // in: each request is judged whole by one matcher or the other, and
+    // the one let go lives on until its last judgement ends.
+    void swapWhileMatching()
+    {
+        BlockingPolicy policy;
+        const QUrl ad(QStringLiteral("https://ads.com/banner.png"));
+        const QUrl site(QStringLiteral("https://site.com/"));
+        std::atomic<bool> stop = false;
+        std::atomic<int> wrong = 0;
+        std::atomic<int> judged = 0;
+        std::vector<std::unique_ptr<QThread>> askers;
+        for (int i = 0; i < 4; ++i) {
+            askers.emplace_back(QThread::create([&] {
+                while (!stop.load()) {
+                    // Before the first matcher nothing is blocked; after, always.
+                    const bool hadMatcher = policy.matcher() != nullptr;
+                    if (hadMatcher && !policy.blocks(ad, site, ResourceType::Image))
+                        ++wrong;
+                    ++judged;
+                }
+            }));
+            askers.back()->start();
+        }
+        for (int swap = 0; swap < 200; ++swap) {
+            const QByteArray filter = swap % 2 ? "||ads.com^" : "/banner.$image";
+            const QByteArray list = filter + "\n||x" + QByteArray::number(swap) + ".com^";
+            policy.setMatcher(std::make_shared<const RequestMatcher>(QList<QByteArray>{list}, testSuffixes()));
+            QThread::usleep(200);
+        }
+        stop = true;
+        for (const auto &asker : askers)
+            QVERIFY(asker->wait(10000));
+        QCOMPARE(wrong.load(), 0);
+        QVERIFY(judged.load() > 200);
+    }
+
+    void siteList()
+    {
+        QCOMPARE(parseSiteList(" A.com,b.org;;a.com\tc.net "), (QList<QByteArray>{"a.com", "b.org", "c.net"}));
+        BlockingPolicy policy;
+        policy.setAllowedSites(parseSiteList("site.com"));
+        QVERIFY(policy.isAllowedSite("site.com"));
+        QVERIFY(policy.isAllowedSite("www.site.com"));
+        QVERIFY(!policy.isAllowedSite("notsite.com"));
+        QVERIFY(!policy.isAllowedSite(""));
     }
 
     // A missing list is named and the others still work; the user's own
