@@ -1,7 +1,7 @@
 #include "app/ProgramClaim.h"
 
 #include "app/HandOverMessage.h"
-#include "app/HistoryFile.h"
+#include "history/HistoryPath.h"
 #include "app/StartAddresses.h"
 
 #include <exception>

@@ -1,9 +1,9 @@
 #include "app/Startup.h"
 
 #include "app/FavoriteStore.h"
-#include "app/HistoryFile.h"
-#include "app/HistoryList.h"
-#include "app/HistorySaver.h"
+#include "history/HistoryPath.h"
+#include "history/HistoryList.h"
+#include "history/HistorySaver.h"
 #include "app/LastPages.h"
 #include "app/ProgramClaim.h"
 #include "app/StartAddresses.h"

@@ -1,7 +1,7 @@
 #include "app/mainModule.h"
 
-#include "app/HistoryFile.h"
-#include "app/HistorySaver.h"
+#include "history/HistoryPath.h"
+#include "history/HistorySaver.h"
 #include "app/LastPages.h"
 #include "browser/Profile.h"
 #include "closedpages/ClosedPages.h"

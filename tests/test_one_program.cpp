@@ -8,7 +8,7 @@
 #include "ProgramCopy.h"
 #include "ProgramRun.h"
 #include "app/HandOverMessage.h"
-#include "app/HistoryFile.h"
+#include "history/HistoryPath.h"
 #include "app/OneProgram.h"
 #include "page/frmPage.h"
 
