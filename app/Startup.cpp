@@ -1,10 +1,10 @@
 #include "app/Startup.h"
 
-#include "app/FavoriteStore.h"
+#include "store/FavoriteStore.h"
 #include "history/HistoryPath.h"
 #include "history/HistoryList.h"
 #include "history/HistorySaver.h"
-#include "app/LastPages.h"
+#include "store/LastPages.h"
 #include "handover/ProgramClaim.h"
 #include "handover/StartAddresses.h"
 #include "app/mainModule.h"

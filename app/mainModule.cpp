@@ -2,7 +2,7 @@
 
 #include "history/HistoryPath.h"
 #include "history/HistorySaver.h"
-#include "app/LastPages.h"
+#include "store/LastPages.h"
 #include "browser/Profile.h"
 #include "closedpages/ClosedPages.h"
 #include "main/frmMain.h"

@@ -4,7 +4,7 @@
 #include "browser/Profile.h"
 #include "browser/WebBrowser.h"
 #include "main/AddFavoriteBox.h"
-#include "main/BrowserSettings.h"
+#include "store/BrowserSettings.h"
 #include "main/FavoritesMenu.h"
 #include "main/ShortcutFile.h"
 #include "main/TabArithmetic.h"

@@ -1,6 +1,6 @@
 #include "page/frmPage.h"
 
-#include "app/FavoriteStore.h"
+#include "store/FavoriteStore.h"
 #include "history/HistoryPath.h"
 #include "history/HistoryList.h"
 #include "history/HistorySaver.h"

@@ -5,7 +5,7 @@
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
 #include "ShortcutTree.h"
-#include "main/BrowserSettings.h"
+#include "store/BrowserSettings.h"
 #include "main/FavoritesMenu.h"
 #include "main/ShortcutFile.h"
 #include "platform/Registry.h"
