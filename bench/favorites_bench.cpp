@@ -11,7 +11,7 @@
 #include "Options.h"
 #include "store/BrowserSettings.h"
 #include "main/FavoritesMenu.h"
-#include "main/FileSearch.h"
+#include "favorites/FileSearch.h"
 #include "main/frmMain.h"
 #include "platform/Application.h"
 

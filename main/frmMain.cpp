@@ -6,7 +6,7 @@
 #include "main/AddFavoriteBox.h"
 #include "store/BrowserSettings.h"
 #include "main/FavoritesMenu.h"
-#include "main/ShortcutFile.h"
+#include "favorites/ShortcutFile.h"
 #include "main/TabArithmetic.h"
 #include "main/frmSettings.h"
 #include "page/frmPage.h"

@@ -7,7 +7,7 @@
 #include "ShortcutTree.h"
 #include "store/BrowserSettings.h"
 #include "main/FavoritesMenu.h"
-#include "main/ShortcutFile.h"
+#include "favorites/ShortcutFile.h"
 #include "platform/Registry.h"
 
 #include <QComboBox>
