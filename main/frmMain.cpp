@@ -7,7 +7,7 @@
 #include "store/BrowserSettings.h"
 #include "main/FavoritesMenu.h"
 #include "favorites/ShortcutFile.h"
-#include "main/TabArithmetic.h"
+#include "tabs/TabArithmetic.h"
 #include "main/frmSettings.h"
 #include "page/frmPage.h"
 #include "platform/AnsiText.h"
