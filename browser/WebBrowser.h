@@ -15,6 +15,7 @@ class PagePrinter;
 class PageZoom;
 class QTimer;
 class QWebEngineNewWindowRequest;
+class QWebEnginePage;
 class QWebEngineView;
 
 // The embedded browser control, as the page window sees it: a handful of
@@ -104,6 +105,7 @@ private:
     void reportProgress(int progress);
     void reportStatusText(const QString &text);
     void askNewWindow(QWebEngineNewWindowRequest &request);
+    static void adoptNewWindow(QWebEngineNewWindowRequest &request, QWebEnginePage &page);
     QWidget *makeStoppedPanel();
     void showStopped(const QString &reason);
     void showLayer(QWidget *layer);
