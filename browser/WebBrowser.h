@@ -30,6 +30,14 @@ public:
     // Call before the application object exists: engine process settings.
     static void prepareProcess();
 
+    // The back and forward list with the page shown, as the engine writes
+    // it; and a control sent back to where such a record left off, its
+    // history with it. False for a record the engine cannot read (empty,
+    // cut short, from another version): the caller sends the control
+    // somewhere itself.
+    QByteArray SavedHistory() const;
+    bool RestoreHistory(const QByteArray &saved);
+
     // The empty address shows a blank page; anything else is completed the
     // way an address bar completes it. Throws Error for an address that
     // names no location at all.
