@@ -28,6 +28,7 @@
 
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
 #include <QMdiSubWindow>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -164,5 +165,5 @@ int main(int argc, char **argv)
         return 2;
     }
     Probe probe(arguments.value(2));
-    return runKelvro(app, {arguments[1]});
+    return runKelvro(app, claimProgram({arguments[1]}, QDir::currentPath()));
 }
