@@ -9,12 +9,13 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # g++ brings the sanitizer run-times of the test command's second build;
 # clang and its run-times build the fuzz targets (scripts/fuzz.sh);
 # desktop-file-utils checks the installed desktop entry; poppler-utils reads
-# back the text of the printing test's PDF files; webext-ublock-origin-chromium
-# installs the filter lists the ad blocker reads, and publicsuffix the list
-# that tells one site from another.
+# back the text of the printing test's PDF files; openbox and xdotool give
+# the new-window test its window manager and real clicks;
+# webext-ublock-origin-chromium installs the filter lists the ad blocker
+# reads, and publicsuffix the list that tells one site from another.
 packages=(cmake make g++ clang libclang-rt-14-dev qt6-base-dev qt6-base-dev-tools qt6-webengine-dev
           qt6-webengine-dev-tools libqt6svg6 libgl-dev xvfb xauth desktop-file-utils x11-utils poppler-utils
-          webext-ublock-origin-chromium publicsuffix)
+          openbox xdotool webext-ublock-origin-chromium publicsuffix)
 # Node.js runs the reference engine of the ad blocker's differential test;
 # a machine that has it from elsewhere keeps its own.
 command -v npm >/dev/null || packages+=(nodejs npm)
