@@ -1,9 +1,9 @@
 #include "app/mainModule.h"
 
-#include "app/HistoryFile.h"
-#include "app/HistorySaver.h"
 #include "app/HistoryWatch.h"
-#include "app/LastPages.h"
+#include "history/HistoryPath.h"
+#include "history/HistorySaver.h"
+#include "store/LastPages.h"
 #include "browser/Profile.h"
 #include "closedpages/ClosedPages.h"
 #include "main/frmMain.h"

@@ -5,7 +5,7 @@
 #include "main/frmMain.h"
 
 #include "app/mainModule.h"
-#include "main/TabSteps.h"
+#include "tabs/TabSteps.h"
 #include "page/frmPage.h"
 #include "platform/VirtualKeys.h"
 

@@ -6,7 +6,7 @@
 #include "GuiTestMain.h"
 #include "LocalHttpServer.h"
 #include "MainWindowFixture.h"
-#include "main/TabSteps.h"
+#include "tabs/TabSteps.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "main/TabSteps.h"
+#include "tabs/TabSteps.h"
 
 int steppedTab(int current, int tabCount, int step)
 {
