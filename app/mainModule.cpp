@@ -1,6 +1,5 @@
 #include "app/mainModule.h"
 
-#include "app/HistoryWatch.h"
 #include "history/HistoryPath.h"
 #include "history/HistorySaver.h"
 #include "store/LastPages.h"

@@ -1,8 +1,7 @@
 #include "main/HistoryWindow.h"
 
-#include "app/HistoryWatch.h"
 #include "app/mainModule.h"
-#include "historysearch/HistorySearch.h"
+#include "history/HistorySearch.h"
 #include "page/frmPage.h"
 #include "platform/AnsiText.h"
 

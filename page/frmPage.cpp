@@ -1,6 +1,5 @@
 #include "page/frmPage.h"
 
-#include "app/HistoryWatch.h"
 #include "store/FavoriteStore.h"
 #include "history/HistoryPath.h"
 #include "history/HistoryList.h"

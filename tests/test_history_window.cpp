@@ -5,7 +5,7 @@
 #include "GuiTestMain.h"
 #include "LocalHttpServer.h"
 #include "MainWindowFixture.h"
-#include "historysearch/HistorySearch.h"
+#include "history/HistorySearch.h"
 #include "main/HistoryWindow.h"
 
 #include <QLineEdit>

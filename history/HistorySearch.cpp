@@ -1,4 +1,4 @@
-#include "historysearch/HistorySearch.h"
+#include "history/HistorySearch.h"
 
 #include "platform/AnsiText.h"
 
