@@ -6,6 +6,7 @@
 #include "main/AddFavoriteBox.h"
 #include "main/BrowserSettings.h"
 #include "main/FavoritesMenu.h"
+#include "main/PopupSetting.h"
 #include "main/ShortcutFile.h"
 #include "main/TabArithmetic.h"
 #include "main/frmSettings.h"
@@ -115,6 +116,7 @@ void TfrmMain::FormCreate()
     // The engine takes the setting as the program starts and keeps it: the
     // button's hint promises a change only after a restart.
     setInlinePicturesShown(pagesLoadPictures(readInlinePictures()));
+    TWebBrowser::setPopupWindowsBlocked(readBlockPopups());
 }
 
 void TfrmMain::LoadPicturesSetting()

@@ -17,6 +17,7 @@
 TfrmSettings::TfrmSettings(QWidget *owner) : QDialog(owner)
 {
     setupUi(this);
+    browsingOptions = std::make_unique<BrowsingOptions>(*this, *settingsLayout, settingsLayout->indexOf(settingsSpacer));
     setAttribute(Qt::WA_DeleteOnClose);
     connect(buttons, &QDialogButtonBox::clicked, this, &TfrmSettings::buttonsClicked);
     connect(cmdChooseFavorites, &QToolButton::clicked, this, &TfrmSettings::cmdChooseFavoritesClick);
@@ -32,6 +33,7 @@ void TfrmSettings::loadFromStore()
     chkShowPictures->setChecked(m_picturesShown);
     edFavorites->setText(fromAnsi(m_favoritesShown));
     (m_lastPagesShown ? optStartLastPages : optStartBlank)->setChecked(true);
+    browsingOptions->loadFromStore();
 }
 
 bool TfrmSettings::writeChanges()
@@ -48,6 +50,7 @@ bool TfrmSettings::writeChanges()
             writeReopenLastPages(optStartLastPages->isChecked());
             SetReopenLastPages(optStartLastPages->isChecked());
         }
+        browsingOptions->writeChanges();
     } catch (const std::exception &error) {
         Application::instance()->showError(
             QStringLiteral("The settings could not be saved.\n%1").arg(QString::fromUtf8(error.what())));

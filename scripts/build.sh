@@ -9,9 +9,11 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # g++ brings the sanitizer run-times of the test command's second build;
 # clang and its run-times build the fuzz targets (scripts/fuzz.sh);
 # desktop-file-utils checks the installed desktop entry; poppler-utils reads
-# back the text of the printing test's PDF files.
+# back the text of the printing test's PDF files; xdotool clicks as the
+# window system does in the pop-up test.
 packages=(cmake make g++ clang libclang-rt-14-dev qt6-base-dev qt6-base-dev-tools qt6-webengine-dev
-          qt6-webengine-dev-tools libqt6svg6 libgl-dev xvfb xauth desktop-file-utils x11-utils poppler-utils)
+          qt6-webengine-dev-tools libqt6svg6 libgl-dev xvfb xauth desktop-file-utils x11-utils poppler-utils
+          xdotool)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
