@@ -83,6 +83,7 @@ TfrmMain::TfrmMain()
     // builds get their letters too.
     giveAccessLetters(*MainMenu);
     giveAccessLetters(*tabMenu);
+    connectHistoryMenu();
     TabControl->installEventFilter(this);
     FormCreate();
 }
