@@ -1,7 +1,7 @@
 #include "main/BrowsingOptions.h"
 
 #include "browser/WebBrowser.h"
-#include "main/PopupSetting.h"
+#include "store/PopupSetting.h"
 #include "platform/AnsiText.h"
 #include "search/SearchAddress.h"
 

@@ -5,7 +5,7 @@
 #include "GuiTestMain.h"
 #include "LocalHttpServer.h"
 #include "MainWindowFixture.h"
-#include "main/PopupSetting.h"
+#include "store/PopupSetting.h"
 
 class TestNewWindows : public QObject {
     Q_OBJECT

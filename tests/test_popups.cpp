@@ -4,7 +4,7 @@
 #include "GuiTestMain.h"
 #include "LocalHttpServer.h"
 #include "MainWindowFixture.h"
-#include "main/PopupSetting.h"
+#include "store/PopupSetting.h"
 #include "main/frmSettings.h"
 
 #include <QCheckBox>

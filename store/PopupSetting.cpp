@@ -1,4 +1,4 @@
-#include "main/PopupSetting.h"
+#include "store/PopupSetting.h"
 
 #include "platform/AnsiText.h"
 #include "platform/Registry.h"
