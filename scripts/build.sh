@@ -9,11 +9,12 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # g++ brings the sanitizer run-times of the test command's second build;
 # clang and its run-times build the fuzz targets (scripts/fuzz.sh);
 # desktop-file-utils checks the installed desktop entry; poppler-utils reads
-# back the text of the printing test's PDF files; xdotool clicks as the
-# window system does in the pop-up test.
+# back the text of the printing test's PDF files; openbox and xdotool give
+# the new-window test its window manager and real clicks, and
+# xdotool the pop-up test's.
 packages=(cmake make g++ clang libclang-rt-14-dev qt6-base-dev qt6-base-dev-tools qt6-webengine-dev
           qt6-webengine-dev-tools libqt6svg6 libgl-dev xvfb xauth desktop-file-utils x11-utils poppler-utils
-          xdotool)
+          openbox xdotool)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
