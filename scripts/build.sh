@@ -10,8 +10,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # clang and its run-times build the fuzz targets (scripts/fuzz.sh);
 # desktop-file-utils checks the installed desktop entry; poppler-utils reads
 # back the text of the printing test's PDF files; openbox and xdotool give
-# the new-window test its window manager and real clicks, and
-# xdotool the pop-up test's.
+# the new-window test its window manager and real clicks, and the pop-up
+# test its real clicks.
 packages=(cmake make g++ clang libclang-rt-14-dev qt6-base-dev qt6-base-dev-tools qt6-webengine-dev
           qt6-webengine-dev-tools libqt6svg6 libgl-dev xvfb xauth desktop-file-utils x11-utils poppler-utils
           openbox xdotool)
