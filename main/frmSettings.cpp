@@ -2,6 +2,7 @@
 
 #include "store/LastPages.h"
 #include "app/mainModule.h"
+#include "main/AdBlockOptions.h"
 #include "store/BrowserSettings.h"
 #include "main/DeleteHistoryBox.h"
 #include "platform/AnsiText.h"
@@ -19,6 +20,8 @@ TfrmSettings::TfrmSettings(QWidget *owner) : QDialog(owner)
     setupUi(this);
     browsingOptions = std::make_unique<BrowsingOptions>(*this, *settingsLayout, settingsLayout->indexOf(settingsSpacer));
     setAttribute(Qt::WA_DeleteOnClose);
+    m_adBlock = new AdBlockOptions(this);
+    settingsLayout->insertWidget(settingsLayout->indexOf(grpBrowsingHistory), m_adBlock);
     connect(buttons, &QDialogButtonBox::clicked, this, &TfrmSettings::buttonsClicked);
     connect(cmdChooseFavorites, &QToolButton::clicked, this, &TfrmSettings::cmdChooseFavoritesClick);
     connect(cmdDeleteHistory, &QPushButton::clicked, this, &TfrmSettings::cmdDeleteHistoryClick);
@@ -34,6 +37,7 @@ void TfrmSettings::loadFromStore()
     edFavorites->setText(fromAnsi(m_favoritesShown));
     (m_lastPagesShown ? optStartLastPages : optStartBlank)->setChecked(true);
     browsingOptions->loadFromStore();
+    m_adBlock->loadFromStore();
 }
 
 bool TfrmSettings::writeChanges()
@@ -51,6 +55,7 @@ bool TfrmSettings::writeChanges()
             SetReopenLastPages(optStartLastPages->isChecked());
         }
         browsingOptions->writeChanges();
+        m_adBlock->writeChanges();
     } catch (const std::exception &error) {
         Application::instance()->showError(
             QStringLiteral("The settings could not be saved.\n%1").arg(QString::fromUtf8(error.what())));

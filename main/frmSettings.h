@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class AdBlockOptions;
+
 // The browser's settings window, "Internet Options": a window of its own
 // over the frame and not modal, editing the inline-pictures setting, the
 // favorites folder and what a start opens in the current user's store, and
@@ -37,6 +39,7 @@ private:
     bool m_picturesShown = false;
     QByteArray m_favoritesShown;
     bool m_lastPagesShown = false;
+    AdBlockOptions *m_adBlock;
 
 public:
     // The search address and pop-up windows.
