@@ -9,6 +9,7 @@
 #include "main/ShortcutFile.h"
 #include "main/TabArithmetic.h"
 #include "main/frmSettings.h"
+#include "page/MemorySaver.h"
 #include "page/frmPage.h"
 #include "platform/AnsiText.h"
 #include "platform/Application.h"
@@ -84,6 +85,8 @@ TfrmMain::TfrmMain()
     giveAccessLetters(*tabMenu);
     TabControl->installEventFilter(this);
     FormCreate();
+    // Pages behind the one in front give their memory back after a while.
+    new MemorySaver(this);
 }
 
 // The children outlive this class's members and still signal while they

@@ -4,6 +4,7 @@
 #include "app/mainModule.h"
 #include "main/BrowserSettings.h"
 #include "main/DeleteHistoryBox.h"
+#include "main/MemorySaverChoice.h"
 #include "platform/AnsiText.h"
 #include "platform/Application.h"
 
@@ -17,6 +18,8 @@
 TfrmSettings::TfrmSettings(QWidget *owner) : QDialog(owner)
 {
     setupUi(this);
+    m_memorySaver = new MemorySaverChoice(this);
+    settingsLayout->insertWidget(settingsLayout->indexOf(grpBrowsingHistory), m_memorySaver);
     setAttribute(Qt::WA_DeleteOnClose);
     connect(buttons, &QDialogButtonBox::clicked, this, &TfrmSettings::buttonsClicked);
     connect(cmdChooseFavorites, &QToolButton::clicked, this, &TfrmSettings::cmdChooseFavoritesClick);
@@ -32,6 +35,7 @@ void TfrmSettings::loadFromStore()
     chkShowPictures->setChecked(m_picturesShown);
     edFavorites->setText(fromAnsi(m_favoritesShown));
     (m_lastPagesShown ? optStartLastPages : optStartBlank)->setChecked(true);
+    m_memorySaver->load();
 }
 
 bool TfrmSettings::writeChanges()
@@ -48,6 +52,7 @@ bool TfrmSettings::writeChanges()
             writeReopenLastPages(optStartLastPages->isChecked());
             SetReopenLastPages(optStartLastPages->isChecked());
         }
+        m_memorySaver->writeIfChanged();
     } catch (const std::exception &error) {
         Application::instance()->showError(
             QStringLiteral("The settings could not be saved.\n%1").arg(QString::fromUtf8(error.what())));
