@@ -4,7 +4,6 @@
 #include "browser/WebBrowser.h"
 
 #include "browser/DownloadManager.h"
-#include "browser/HistoryStream.h"
 #include "browser/PagePrinter.h"
 #include "browser/Profile.h"
 #include "saver/MemorySaverRules.h"
@@ -150,11 +149,6 @@ void TWebBrowser::comeBackFromFreedMemory()
     enginePage()->setLifecycleState(LifecycleState::Active);
 }
 
-QByteArray TWebBrowser::saveHistory() const
-{
-    return m_loadsLater ? m_laterHistory : savePageHistory(*enginePage());
-}
-
 void TWebBrowser::restoreHistoryLater(const QString &address, const QByteArray &history)
 {
     m_loadsLater = true;
@@ -168,7 +162,7 @@ void TWebBrowser::LoadNow()
         return;
     m_loadsLater = false;
     const QString address = std::exchange(m_laterAddress, QString());
-    if (restorePageHistory(*enginePage(), std::exchange(m_laterHistory, QByteArray())))
+    if (RestoreHistory(std::exchange(m_laterHistory, QByteArray())))
         return;
     try {
         Navigate(address);

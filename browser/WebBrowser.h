@@ -30,6 +30,14 @@ public:
     // Call before the application object exists: engine process settings.
     static void prepareProcess();
 
+    // The back and forward list with the page shown, as the engine writes
+    // it; and a control sent back to where such a record left off, its
+    // history with it. False for a record the engine cannot read (empty,
+    // cut short, from another version): the caller sends the control
+    // somewhere itself.
+    QByteArray SavedHistory() const;
+    bool RestoreHistory(const QByteArray &saved);
+
     // The empty address shows a blank page; anything else is completed the
     // way an address bar completes it. Throws Error for an address that
     // names no location at all.
@@ -78,8 +86,6 @@ public:
     // Let go, or restored for later, and not loaded since.
     bool isMemoryFreed() const;
 
-    // The back and forward history, as bytes that outlive the control.
-    QByteArray saveHistory() const;
     // The control shows `address` with `history` as a page whose memory was
     // freed: nothing loads until it comes into sight (or LoadNow), and then
     // it loads from the history, or `address` when the history is unreadable.
@@ -131,6 +137,7 @@ private:
     void reportProgress(int progress);
     void reportStatusText(const QString &text);
     void askNewWindow(QWebEngineNewWindowRequest &request);
+    static void adoptNewWindow(QWebEngineNewWindowRequest &request, QWebEnginePage &page);
     QWidget *makeStoppedPanel();
     void showStopped(const QString &reason);
     void showLayer(QWidget *layer);

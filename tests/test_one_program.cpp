@@ -5,10 +5,11 @@
 // this test so that they keep the same history file.
 #include "GuiTestMain.h"
 #include "MainWindowFixture.h"
+#include "ProgramCopy.h"
 #include "ProgramRun.h"
-#include "app/HandOverMessage.h"
-#include "app/HistoryFile.h"
-#include "app/OneProgram.h"
+#include "handover/HandOverMessage.h"
+#include "history/HistoryPath.h"
+#include "handover/OneProgram.h"
 #include "page/frmPage.h"
 
 #include <QLocalSocket>
@@ -28,11 +29,9 @@ namespace {
 
 using Process = std::unique_ptr<QProcess>;
 
-// The program's own files go with it: each copy keeps its history beside it.
-void copyProgram(const QString &to)
+void copyWholeProgram(const QString &to)
 {
-    QFile::remove(to);
-    if (!QFile::copy(QStringLiteral(KELVRO_PROGRAM), to))
+    if (!copyProgramWithItsModule(to))
         qFatal("cannot copy the program to %s", qPrintable(to));
 }
 
@@ -121,7 +120,7 @@ private slots:
     {
         QVERIFY(m_pages.isValid());
         m_program = QCoreApplication::applicationDirPath() + QStringLiteral("/kelvro");
-        copyProgram(m_program);
+        copyWholeProgram(m_program);
     }
     void init() { QFile::remove(historyFilePath()); }
     void cleanup()
@@ -267,7 +266,7 @@ private slots:
         QFETCH(bool, keptOpen);
         QFETCH(QString, line);
         QStringList tabs;
-        const QString a = fileUrl(page(QStringLiteral("a.html")));
+        const QString a = fileUrl(page(QStringLiteral("a.html"))), b = fileUrl(page(QStringLiteral("b.html")));
         QString boxes;
         const int code = runProgramAndLook({}, [&] {
             const BoxesAnswered answered;
@@ -281,25 +280,28 @@ private slots:
                 QVERIFY(waitUntil([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 10000));
             else
                 socket.disconnectFromServer();
-            // The program takes a good hand-over after it, and nothing of the bad one.
-            QProcess &later = start({a});
-            QVERIFY(waitForExit(later));
-            QCOMPARE(later.exitCode(), 0);
-            QVERIFY(waitUntil([] { return frmMain->TabControl->count() == 2; }));
-            QTest::qWait(100);
+            // The program takes good hand-overs after it, and nothing of the
+            // bad one: the second good one is the barrier behind which
+            // anything the bad one had opened would show.
+            for (const QString &address : {a, b}) {
+                QProcess &later = start({address});
+                QVERIFY(waitForExit(later));
+                QCOMPARE(later.exitCode(), 0);
+            }
+            QVERIFY(waitUntil([] { return frmMain->TabControl->count() >= 3; }));
             tabs = addressesInTabOrder();
             boxes = answered.captions();
         });
         QCOMPARE(boxes, QString());
         QCOMPARE(code, 0);
-        QCOMPARE(tabs, (QStringList{QString(), a}));
+        QCOMPARE(tabs, (QStringList{QString(), a, b}));
     }
 
     void aCopyInAnotherFolderRunsOnItsOwn()
     {
         QTemporaryDir elsewhere;
         const QString copy = elsewhere.filePath(QStringLiteral("kelvro"));
-        copyProgram(copy);
+        copyWholeProgram(copy);
         const QString a = fileUrl(page(QStringLiteral("a.html")));
         int tabs = -1;
         const int code = runProgramAndLook({}, [&] {
@@ -314,14 +316,15 @@ private slots:
     }
 
     // Beside an installed copy, a module that others may write is not code
-    // to run: the start says so and goes on to the build's own.
+    // to run: the start says so, and runs no other module either (not the
+    // build's, which a copy of the program knows nothing of).
     void aModuleOthersMayChangeIsNotLoaded()
     {
         QTemporaryDir installed;
         QVERIFY(QDir().mkpath(installed.filePath(QStringLiteral("bin"))));
         QVERIFY(QDir().mkpath(installed.filePath(QStringLiteral("lib/kelvro"))));
         const QString copy = installed.filePath(QStringLiteral("bin/kelvro"));
-        copyProgram(copy);
+        QVERIFY(copyProgram(copy));
         const QString module = installed.filePath(QStringLiteral("lib/kelvro/kelvro-windows.so"));
         writeBytes(module, "not a module");
         QVERIFY(QFile::setPermissions(module, QFileDevice::Permissions(0x6666)));
@@ -332,6 +335,25 @@ private slots:
             return said.contains("not loading " + QFile::encodeName(installed.path()) + "/bin/../lib/kelvro/kelvro-windows.so: others may change it");
         }, 30000);
         QVERIFY2(refused, said.constData());
+        QVERIFY(waitForExit(other));
+        QCOMPARE(other.exitCode(), 1);
+        said += other.readAllStandardError();
+        QVERIFY2(said.contains("cannot load its windows"), said.constData());
+    }
+
+    // The program and its module pass a struct between them: a module of
+    // another build is not run, whatever it exports.
+    void aModuleOfAnotherBuildIsNotRun()
+    {
+        QTemporaryDir elsewhere;
+        const QString copy = elsewhere.filePath(QStringLiteral("kelvro"));
+        QVERIFY(copyProgram(copy));
+        QVERIFY(QFile::copy(QStringLiteral(KELVRO_OTHER_MODULE), elsewhere.filePath(QStringLiteral("kelvro-windows.so"))));
+        QProcess &other = start({}, copy);
+        QVERIFY(waitForExit(other));
+        QCOMPARE(other.exitCode(), 1);
+        const QByteArray said = other.readAllStandardError();
+        QVERIFY2(said.contains("kelvro-windows.so: built for another Kelvro (0.0/0, not "), said.constData());
     }
 
     void theSocketIsTheUsersAlone()
