@@ -2,6 +2,7 @@
 
 #include "store/LastPages.h"
 #include "app/mainModule.h"
+#include "main/AdBlockOptions.h"
 #include "store/BrowserSettings.h"
 #include "main/DeleteHistoryBox.h"
 #include "main/MemorySaverChoice.h"
@@ -21,6 +22,8 @@ TfrmSettings::TfrmSettings(QWidget *owner) : QDialog(owner)
     m_memorySaver = new MemorySaverChoice(this);
     settingsLayout->insertWidget(settingsLayout->indexOf(grpBrowsingHistory), m_memorySaver);
     setAttribute(Qt::WA_DeleteOnClose);
+    m_adBlock = new AdBlockOptions(this);
+    settingsLayout->insertWidget(settingsLayout->indexOf(grpBrowsingHistory), m_adBlock);
     connect(buttons, &QDialogButtonBox::clicked, this, &TfrmSettings::buttonsClicked);
     connect(cmdChooseFavorites, &QToolButton::clicked, this, &TfrmSettings::cmdChooseFavoritesClick);
     connect(cmdDeleteHistory, &QPushButton::clicked, this, &TfrmSettings::cmdDeleteHistoryClick);
@@ -35,6 +38,7 @@ void TfrmSettings::loadFromStore()
     chkShowPictures->setChecked(m_picturesShown);
     edFavorites->setText(fromAnsi(m_favoritesShown));
     (m_lastPagesShown ? optStartLastPages : optStartBlank)->setChecked(true);
+    m_adBlock->loadFromStore();
     m_memorySaver->load();
 }
 
@@ -52,6 +56,7 @@ bool TfrmSettings::writeChanges()
             writeReopenLastPages(optStartLastPages->isChecked());
             SetReopenLastPages(optStartLastPages->isChecked());
         }
+        m_adBlock->writeChanges();
         m_memorySaver->writeIfChanged();
     } catch (const std::exception &error) {
         Application::instance()->showError(

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDialog>
 
+class AdBlockOptions;
 class MemorySaverChoice;
 
 // The browser's settings window, "Internet Options": a window of its own
@@ -36,6 +37,6 @@ private:
     bool m_picturesShown = false;
     QByteArray m_favoritesShown;
     bool m_lastPagesShown = false;
-
+    AdBlockOptions *m_adBlock;
     MemorySaverChoice *m_memorySaver;
 };
