@@ -19,6 +19,7 @@
 TfrmSettings::TfrmSettings(QWidget *owner) : QDialog(owner)
 {
     setupUi(this);
+    browsingOptions = std::make_unique<BrowsingOptions>(*this, *settingsLayout, settingsLayout->indexOf(settingsSpacer));
     m_memorySaver = new MemorySaverChoice(this);
     settingsLayout->insertWidget(settingsLayout->indexOf(grpBrowsingHistory), m_memorySaver);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -38,6 +39,7 @@ void TfrmSettings::loadFromStore()
     chkShowPictures->setChecked(m_picturesShown);
     edFavorites->setText(fromAnsi(m_favoritesShown));
     (m_lastPagesShown ? optStartLastPages : optStartBlank)->setChecked(true);
+    browsingOptions->loadFromStore();
     m_adBlock->loadFromStore();
     m_memorySaver->load();
 }
@@ -56,6 +58,7 @@ bool TfrmSettings::writeChanges()
             writeReopenLastPages(optStartLastPages->isChecked());
             SetReopenLastPages(optStartLastPages->isChecked());
         }
+        browsingOptions->writeChanges();
         m_adBlock->writeChanges();
         m_memorySaver->writeIfChanged();
     } catch (const std::exception &error) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "main/BrowsingOptions.h"
 #include "ui_frmSettings.h"
 
 #include <QByteArray>
 #include <QDialog>
+
+#include <memory>
 
 class AdBlockOptions;
 class MemorySaverChoice;
@@ -39,4 +42,8 @@ private:
     bool m_lastPagesShown = false;
     AdBlockOptions *m_adBlock;
     MemorySaverChoice *m_memorySaver;
+
+public:
+    // The search address and pop-up windows.
+    std::unique_ptr<BrowsingOptions> browsingOptions;
 };
