@@ -9,10 +9,12 @@
 #include "app/OneProgram.h"
 #include "app/StartAddresses.h"
 #include "app/mainModule.h"
+#include "browser/WebBrowser.h"
 #include "main/frmMain.h"
 #include "page/frmPage.h"
 #include "platform/AnsiText.h"
 #include "platform/Application.h"
+#include "platform/EndSignals.h"
 
 #include <QDir>
 #include <QMdiSubWindow>
@@ -186,6 +188,13 @@ int runKelvro(Application &app, const QStringList &arguments)
     // would take for its own.
     app.setQuitOnLastWindowClosed(false);
     QObject::connect(mainWindow.get(), &TfrmMain::closed, &app, [] { QCoreApplication::exit(0); });
+    // A logout or a shutdown ends the program as File > Quit does, so that
+    // the engine writes what sites stored; there is no one left to ask about
+    // the running downloads, which end as when the user says "Quit".
+    const EndSignals endSignals([] {
+        TWebBrowser::CancelDownloads();
+        QCoreApplication::exit(0);
+    });
     const int code = app.exec();
     oneProgram.stopListening();
     TheHistorySaver().flush();
