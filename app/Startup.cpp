@@ -9,6 +9,7 @@
 #include "app/OneProgram.h"
 #include "app/StartAddresses.h"
 #include "app/mainModule.h"
+#include "browser/Profile.h"
 #include "browser/WebBrowser.h"
 #include "main/frmMain.h"
 #include "page/frmPage.h"
@@ -200,6 +201,7 @@ int runKelvro(Application &app, const QStringList &arguments)
     TheHistorySaver().flush();
     FlushRememberedPages();
     mainWindow.reset();
+    closeSharedProfile();
     oneProgram.release();
     return code;
 }

@@ -162,8 +162,10 @@ private slots:
                 "<script>const had = [document.cookie.includes('c%1=1') ? 'cookie' : 'no cookie',"
                 " localStorage.getItem('s%1') ? 'item' : 'no item'].join(' ');"
                 "document.cookie = 'c%1=1; max-age=86400'; localStorage.setItem('s%1', '1');"
-                "document.title = 'stored: ' + had</script>").arg(name).toUtf8());
+                "fetch('/seen').then(() => document.title = 'stored: ' + had)</script>").arg(name).toUtf8());
         });
+        // The engine's store has the cookie once a request carries it.
+        m_server.on("/seen", [](const auto &, QTcpSocket *socket) { LocalHttpServer::replyHtml(socket, {}); });
         const QString store = m_server.url("/store-" + name.toUtf8());
         const QString address = kind == QStringLiteral("storage") ? store : m_server.url("/slow.bin");
         const ProbeRun signalled = runProbe({kind, QStringLiteral("signal"), address}, "open " + kind.toUtf8(),
@@ -182,6 +184,10 @@ private slots:
         if (kind != QStringLiteral("storage"))
             return;
         QVERIFY2(signalled.output.contains("title stored: no cookie no item\n"), signalled.said.constData());
+        const QList<LocalHttpServer::Request> &requests = m_server.requests();
+        QVERIFY(std::any_of(requests.begin(), requests.end(), [&](const LocalHttpServer::Request &request) {
+            return request.path == "/seen" && request.headers.value("cookie").contains("c" + name.toUtf8() + "=1");
+        }));
         const ProbeRun next = runProbe({QStringLiteral("storage"), QStringLiteral("quit"), store});
         QVERIFY2(next.output.contains("title stored: cookie item\n"), next.said.constData());
     }
