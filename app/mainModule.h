@@ -62,5 +62,15 @@ void FlushRememberedPages();
 // now on, or the kept ones forgotten.
 void SetReopenLastPages(bool reopen);
 
+// The pages the user closed, newest first, while the program runs.
+class ClosedPages;
+ClosedPages &closedPages();
+// Keeps a closing page's title, address and back and forward list.
+void rememberClosedPage(const TfrmPage &page);
+// Opens the closed page at `index` of closedPages() again as OpenPage opens
+// a page, with its history, and takes it out of the list. Nothing when
+// there is no such entry or every slot is taken.
+void reopenClosedPage(qsizetype index);
+
 // Frees every slot; the start-up state of the table.
 void ClearPageSlots();

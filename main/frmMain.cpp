@@ -82,6 +82,7 @@ TfrmMain::TfrmMain()
     // builds get their letters too.
     giveAccessLetters(*MainMenu);
     giveAccessLetters(*tabMenu);
+    connectHistoryMenu();
     TabControl->installEventFilter(this);
     FormCreate();
 }

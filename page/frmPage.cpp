@@ -201,6 +201,7 @@ void TfrmPage::stopListeningToBrowser()
 
 void TfrmPage::FormClose()
 {
+    rememberClosedPage(*this);
     stopKeyboardRouting();
     stopListeningToBrowser();
     WB->Stop();
