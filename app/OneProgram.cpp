@@ -107,6 +107,8 @@ OneProgram::Start OneProgram::claim(const QByteArray &message)
                 return Start::HandedOver;
             if (delivery == Delivery::NoAnswer)
                 return Start::NoAnswer;
+            if (delivery == Delivery::NoRoom)
+                return Start::NoRoom;
         }
         if (m_lock.tryLock(0))
             return Start::First;
@@ -134,8 +136,11 @@ OneProgram::Delivery OneProgram::deliver(const QByteArray &message) const
     const QDeadlineTimer deadline(AnswerMs);
     for (;;) {
         char answer = 0;
-        if (socket.getChar(&answer))
+        if (socket.getChar(&answer)) {
+            if (answer == HandOver::NoRoom)
+                return Delivery::NoRoom;
             return answer == HandOver::Answer ? Delivery::Answered : Delivery::Closed;
+        }
         // Closed unanswered: the program is ending, or it refused the message.
         if (socket.state() != QLocalSocket::ConnectedState)
             return Delivery::Closed;
@@ -149,9 +154,10 @@ OneProgram::Delivery OneProgram::deliver(const QByteArray &message) const
     }
 }
 
-void OneProgram::listen(std::function<void(const QStringList &)> open)
+void OneProgram::listen(std::function<void(const QStringList &)> open, std::function<bool()> hasRoom)
 {
     m_open = std::move(open);
+    m_hasRoom = std::move(hasRoom);
     // Holding the lock, this is the only program for the file: a socket
     // there now was left by one that was killed.
     QLocalServer::removeServer(m_socketPath);
@@ -208,7 +214,7 @@ void OneProgram::take(QLocalSocket *socket)
         if (!addresses)
             return fail(fault);
         deadline->stop();
-        socket->putChar(HandOver::Answer);
+        socket->putChar(!m_hasRoom || m_hasRoom() ? HandOver::Answer : HandOver::NoRoom);
         socket->flush();
         socket->disconnectFromServer();
         m_open(*addresses);

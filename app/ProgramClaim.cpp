@@ -67,6 +67,9 @@ ProgramClaim claimProgram(const QStringList &arguments, const QString &startFold
             return claimed(ProgramClaim::Outcome::NothingToHandOver);
         case OneProgram::Start::NoAnswer:
             return claimed(ProgramClaim::Outcome::NotAnswering);
+        case OneProgram::Start::NoRoom:
+            complain(notOpenedByTheRunningProgram(start.addresses));
+            return claimed(ProgramClaim::Outcome::NoRoom);
         case OneProgram::Start::First:
             break;
         }

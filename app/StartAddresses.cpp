@@ -1,8 +1,12 @@
 #include "app/StartAddresses.h"
 
+#include "app/HandOverMessage.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+
+#include <algorithm>
 
 QString refusalOf(const QString &address)
 {
@@ -33,4 +37,10 @@ StartAddresses startAddresses(const QStringList &arguments, const QString &start
             given.addresses.append(address);
     }
     return given;
+}
+
+QString notOpenedByTheRunningProgram(const QStringList &addresses)
+{
+    return HandOver::notOpened(std::max<qsizetype>(addresses.size(), 1),
+                               QStringLiteral("the running Kelvro has as many pages open as it holds"));
 }

@@ -24,3 +24,7 @@ StartAddresses startAddresses(const QStringList &arguments, const QString &start
 // a whole page that the link itself carries, written by whoever wrote the
 // link, under no site's name.
 QString refusalOf(const QString &address);
+
+// What a start says when the running program had no free page for the
+// pages it handed over (one, a new empty page, when it gave no address).
+QString notOpenedByTheRunningProgram(const QStringList &addresses);

@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/FavoriteStore.h"
+#include "app/HandOverMessage.h"
 #include "app/HistoryFile.h"
 #include "app/HistoryList.h"
 #include "app/HistorySaver.h"
@@ -18,7 +19,9 @@
 
 #include <QDir>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -51,6 +54,28 @@ void openPageOn(const QByteArray &address)
     }
 }
 
+int freePageSlots()
+{
+    return int(std::count(PageUsed.begin(), PageUsed.end(), false));
+}
+
+// Pages asked for beyond the last free slot are said in the main window's
+// status bar, shown only while it has something to say.
+void sayNotOpened(qsizetype count)
+{
+    constexpr int ShownMs = 20000;
+    if (count <= 0)
+        return;
+    if (!frmMain->findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+        QStatusBar *bar = frmMain->statusBar();
+        QObject::connect(bar, &QStatusBar::messageChanged, bar,
+                         [bar](const QString &message) { bar->setVisible(!message.isEmpty()); });
+    }
+    frmMain->statusBar()->showMessage(
+        HandOver::notOpened(count, QStringLiteral("%1 pages are open").arg(MaxPages)), ShownMs);
+    frmMain->statusBar()->show();
+}
+
 void bringToFront(TfrmMain &window)
 {
     window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
@@ -70,10 +95,13 @@ void openHandedOver(const QStringList &addresses)
         else
             opening.append(address);
     }
-    if (addresses.isEmpty())
+    const qsizetype asked = addresses.isEmpty() ? 1 : opening.size();
+    const qsizetype room = std::min<qsizetype>(asked, freePageSlots());
+    if (addresses.isEmpty() && room > 0)
         OpenPage(QByteArray());
-    for (const QByteArray &address : ansiAddresses(opening))
+    for (const QByteArray &address : ansiAddresses(opening.first(addresses.isEmpty() ? 0 : room)))
         openPageOn(address);
+    sayNotOpened(asked - room);
     if (addresses.isEmpty() || !opening.isEmpty())
         bringToFront(*frmMain);
 }
@@ -97,6 +125,7 @@ MainWindow openMainWindow(const StartOptions &options)
     // Nothing is kept while the start opens its pages: a crash on the way
     // leaves the file as the last run left it.
     ReopenLastPages = false;
+    UnopenedPages.clear();
     bool reopen = false;
     if (options.readStoredState) {
         History = loadHistoryFile(historyFileToLoad());
@@ -117,8 +146,13 @@ MainWindow openMainWindow(const StartOptions &options)
     if (options.firstPage) {
         openPageOn(addresses.value(0));
         Pages[0]->frameWindow()->showMaximized();
-        for (qsizetype i = 1; i < addresses.size(); ++i)
+        const qsizetype opened = std::min<qsizetype>(addresses.size(), MaxPages);
+        for (qsizetype i = 1; i < opened; ++i)
             openPageOn(addresses.at(i));
+        sayNotOpened(addresses.size() - opened);
+        // What found no page stays in the pages file, after the open ones.
+        if (reopen)
+            UnopenedPages = addresses.mid(opened);
     }
     ReopenLastPages = reopen;
     RememberOpenPages();
@@ -134,6 +168,7 @@ int runKelvro(Application &app, ProgramClaim claim)
     case ProgramClaim::Outcome::HandedOver:
         return 0;
     case ProgramClaim::Outcome::NothingToHandOver:
+    case ProgramClaim::Outcome::NoRoom:
         return 1;
     case ProgramClaim::Outcome::NotAnswering:
         app.showError(NotAnswering);
@@ -150,7 +185,7 @@ int runKelvro(Application &app, ProgramClaim claim)
         StartOptions options;
         options.addresses = ansiAddresses(claim.addresses);
         mainWindow = openMainWindow(options);
-        oneProgram.listen(openHandedOver);
+        oneProgram.listen(openHandedOver, [] { return freePageSlots() > 0; });
     } catch (const std::exception &error) {
         // A start waiting meanwhile becomes the first and shows its own error.
         mainWindow.reset();

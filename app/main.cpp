@@ -115,7 +115,7 @@ int main(int argc, char **argv)
     ProgramClaim claim = claimUnderCoreApplication(argc, argv);
     if (claim.outcome == ProgramClaim::Outcome::HandedOver)
         return 0;
-    if (claim.outcome == ProgramClaim::Outcome::NothingToHandOver)
+    if (claim.outcome == ProgramClaim::Outcome::NothingToHandOver || claim.outcome == ProgramClaim::Outcome::NoRoom)
         return 1;
     QStringList faults;
     for (const QString &place : modulePlaces()) {

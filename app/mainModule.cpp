@@ -15,6 +15,7 @@ HistoryList History;
 QList<QByteArray> FoundFiles;
 QByteArray MyFavorite;
 bool ReopenLastPages = false;
+QList<QByteArray> UnopenedPages;
 
 HistorySaver &TheHistorySaver()
 {
@@ -55,7 +56,7 @@ QList<QByteArray> openPagesInTabOrder()
 void RememberOpenPages()
 {
     if (ReopenLastPages)
-        lastPagesSaver().save(lastPagesFilePath(), openPagesInTabOrder());
+        lastPagesSaver().save(lastPagesFilePath(), openPagesInTabOrder() + UnopenedPages);
 }
 
 void FlushRememberedPages()
@@ -66,7 +67,9 @@ void FlushRememberedPages()
 void SetReopenLastPages(bool reopen)
 {
     ReopenLastPages = reopen;
-    lastPagesSaver().save(lastPagesFilePath(), reopen ? openPagesInTabOrder() : QList<QByteArray>());
+    if (!reopen)
+        UnopenedPages.clear();
+    lastPagesSaver().save(lastPagesFilePath(), reopen ? openPagesInTabOrder() + UnopenedPages : QList<QByteArray>());
 }
 
 ClosedPages &closedPages()
