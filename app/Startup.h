@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ProgramClaim.h"
+#include "handover/ProgramClaim.h"
 
 #include <QByteArray>
 #include <QList>

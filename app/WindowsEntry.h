@@ -4,7 +4,7 @@
 // claims the history file without any window (ProgramClaim.h), then loads
 // the module and hands it the claim through these two functions, which the
 // module exports and nothing else calls.
-#include "app/ProgramClaim.h"
+#include "handover/ProgramClaim.h"
 
 #include <QtGlobal>
 

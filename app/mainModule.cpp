@@ -1,8 +1,8 @@
 #include "app/mainModule.h"
 
-#include "app/HistoryFile.h"
-#include "app/HistorySaver.h"
-#include "app/LastPages.h"
+#include "history/HistoryPath.h"
+#include "history/HistorySaver.h"
+#include "store/LastPages.h"
 #include "browser/Profile.h"
 #include "closedpages/ClosedPages.h"
 #include "main/frmMain.h"

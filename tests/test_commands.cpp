@@ -6,7 +6,7 @@
 #include "LocalHttpServer.h"
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
-#include "main/BrowserSettings.h"
+#include "store/BrowserSettings.h"
 #include "main/frmSettings.h"
 #include "page/PageText.h"
 #include "platform/Registry.h"

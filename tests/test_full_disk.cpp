@@ -1,8 +1,8 @@
 // Every file the program writes, written on a full disk: the write fails
 // as a whole, says so, and the old file stays as it was.
 #include "TestSupport.h"
-#include "app/LastPages.h"
-#include "main/ShortcutFile.h"
+#include "store/LastPages.h"
+#include "favorites/ShortcutFile.h"
 #include "platform/Error.h"
 #include "platform/LineFile.h"
 #include "platform/Registry.h"

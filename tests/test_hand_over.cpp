@@ -1,9 +1,9 @@
 // What a start makes of its command line, and the message a later start
 // hands over: its bound, and what makes one malformed.
 #include "TestSupport.h"
-#include "app/HandOverMessage.h"
-#include "app/ProgramClaim.h"
-#include "app/StartAddresses.h"
+#include "handover/HandOverMessage.h"
+#include "handover/ProgramClaim.h"
+#include "handover/StartAddresses.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 #include "GuiTestMain.h"
 #include "MainWindowFixture.h"
 #include "ProgramCopy.h"
-#include "app/LastPages.h"
+#include "store/LastPages.h"
 #include "app/Startup.h"
 #include "main/frmSettings.h"
 #include "platform/LineFile.h"

@@ -7,9 +7,9 @@
 #include "MainWindowFixture.h"
 #include "ProgramCopy.h"
 #include "ProgramRun.h"
-#include "app/HandOverMessage.h"
-#include "app/HistoryFile.h"
-#include "app/OneProgram.h"
+#include "handover/HandOverMessage.h"
+#include "history/HistoryPath.h"
+#include "handover/OneProgram.h"
 #include "page/frmPage.h"
 
 #include <QLocalSocket>

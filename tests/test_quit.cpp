@@ -4,8 +4,8 @@
 // process (quit_probe), which opens one window and then asks to end.
 #include "GuiTestMain.h"
 #include "ServiceTestSupport.h"
-#include "app/HistoryFile.h"
-#include "app/OneProgram.h"
+#include "history/HistoryPath.h"
+#include "handover/OneProgram.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
-#include "app/ProgramClaim.h"
+#include "handover/ProgramClaim.h"
 
-#include "app/HandOverMessage.h"
-#include "app/HistoryFile.h"
-#include "app/StartAddresses.h"
+#include "handover/HandOverMessage.h"
+#include "history/HistoryPath.h"
+#include "handover/StartAddresses.h"
 
 #include <exception>
 

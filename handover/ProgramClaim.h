@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/OneProgram.h"
+#include "handover/OneProgram.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "app/StartAddresses.h"
+#include "handover/StartAddresses.h"
 
-#include "app/HandOverMessage.h"
+#include "handover/HandOverMessage.h"
 
 #include <QDir>
 #include <QFileInfo>
