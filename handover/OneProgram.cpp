@@ -2,6 +2,7 @@
 
 #include "handover/HandOverMessage.h"
 #include "platform/Error.h"
+#include "platform/LineFile.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -99,6 +100,9 @@ QString OneProgram::socketPath(const QString &historyFile)
 OneProgram::Start OneProgram::claim(const QByteArray &message)
 {
     makePrivateFolder(QFileInfo(m_socketPath).path());
+    // The lock opens without a word about what it is: a named pipe in its
+    // place would hold the start for ever.
+    checkRegularFileOrNone(m_lock.fileName());
     const QDeadlineTimer starting(StartingMs);
     for (;;) {
         if (!message.isEmpty()) {

@@ -192,6 +192,13 @@ QByteArray loadText(const QString &path)
     return text;
 }
 
+void checkRegularFileOrNone(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, whyNotARegularFile(info.st_mode)));
+}
+
 QList<QByteArray> loadLines(const QString &path)
 {
     return splitLines(loadText(path));

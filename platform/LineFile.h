@@ -23,6 +23,11 @@ QByteArray joinLines(const QList<QByteArray> &lines);
 QByteArray loadText(const QString &path);
 QList<QByteArray> loadLines(const QString &path);
 
+// Throws the Error loadText() throws for a path that names something other
+// than a regular file once links are followed; nothing there is fine. The
+// path is looked at, never opened: opening a named pipe waits for a writer.
+void checkRegularFileOrNone(const QString &path);
+
 // Takes the lines of a file being saved, each followed by CR LF, and writes
 // them in large blocks.
 class LineWriter {
