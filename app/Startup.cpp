@@ -27,7 +27,6 @@
 namespace {
 
 const QString Title = QStringLiteral("Kelvro");
-const QString NotAnswering = QStringLiteral("Kelvro is already running but does not answer");
 
 void complain(const QString &line)
 {
@@ -171,8 +170,6 @@ int runKelvro(Application &app, ProgramClaim claim)
     case ProgramClaim::Outcome::NoRoom:
         return 1;
     case ProgramClaim::Outcome::NotAnswering:
-        app.showError(NotAnswering);
-        return 1;
     case ProgramClaim::Outcome::Refused:
         app.showError(claim.error);
         return 1;

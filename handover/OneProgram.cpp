@@ -123,7 +123,7 @@ OneProgram::Start OneProgram::claim(const QByteArray &message)
         if (message.isEmpty())
             return Start::NothingToHandOver;
         if (starting.hasExpired())
-            return Start::NoAnswer;
+            return Start::NeverListened;
         QThread::msleep(20);
     }
 }

@@ -23,7 +23,8 @@ public:
         First,             // no program runs for the history file: this one is it
         HandedOver,        // the running program took the message
         NothingToHandOver, // a program runs, and this start had no message for it
-        NoAnswer,          // a program runs but did not answer in time
+        NoAnswer,          // a program runs and has the message, but did not answer in time
+        NeverListened,     // a program holds the lock but never listened: the message was not sent
         NoRoom,            // the running program has no free page for the message
     };
 

@@ -280,16 +280,21 @@ private slots:
         const QByteArray history = readBytes(historyFilePath());
         QCOMPARE(::kill(pid_t(first->processId()), SIGSTOP), 0);
         QString caption, text;
-        const int code = runProgramAndLook({fileUrl(page(QStringLiteral("a.html")))}, [&] {
+        const QString a = fileUrl(page(QStringLiteral("a.html")));
+        const int code = runProgramAndLook({a}, [&] {
             QVERIFY(errorBox());
             caption = errorBox()->windowTitle();
             text = errorBox()->text();
         });
         QCOMPARE(code, 1);
         QCOMPARE(caption, QStringLiteral("Kelvro"));
-        QCOMPARE(text, QStringLiteral("Kelvro is already running but does not answer"));
+        QCOMPARE(text, QStringLiteral("Kelvro is already running but does not answer.\n\n"
+                                      "The address was handed over to it and opens as soon as it answers."));
         QCOMPARE(frmMain, nullptr);
         QCOMPARE(readBytes(historyFilePath()), history);
+        // As the box says: the program, going on, opens the address.
+        QCOMPARE(::kill(pid_t(first->processId()), SIGCONT), 0);
+        QVERIFY(waitUntil([&] { return readBytes(historyFilePath()).contains(a.toUtf8()); }, 30000));
     }
 
     void badMessagesAreDroppedAndTheProgramGoesOn_data()
