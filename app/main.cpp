@@ -2,6 +2,7 @@
 // program and hand its addresses over; the windows and the engine come from
 // the program's module, loaded only when this start runs the program.
 #include "app/WindowsEntry.h"
+#include "handover/StartAddresses.h"
 #include "platform/ProgramName.h"
 
 #include <QCoreApplication>
@@ -105,7 +106,7 @@ ProgramClaim claimUnderCoreApplication(int &argc, char **argv)
 {
     const QCoreApplication core(argc, argv);
     nameTheProgram();
-    return claimProgram(core.arguments().mid(1), QDir::currentPath());
+    return claimProgram(commandLineArguments(argc, argv, QDir::currentPath()), QDir::currentPath());
 }
 
 } // namespace
