@@ -51,6 +51,12 @@ private:
 // existing file that may not be written (or has lost its owner's write bit)
 // stays as it is. Returns whether the new content is in place.
 bool saveLinesFrom(const QString &path, const std::function<bool(LineWriter &)> &writeLines);
+
+// Whether `path` is an existing file that a save must leave as it is: one
+// that may not be written, or has lost its owner's write bit. Read-only
+// means read-only for everyone, root included, as a user who took the write
+// bit away to keep a file as it is would expect.
+bool isKeptReadOnly(const QString &path);
 bool saveLines(const QString &path, const QList<QByteArray> &lines);
 
 // A rename into the folder of `file` is durable only once the folder's

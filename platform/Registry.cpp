@@ -51,7 +51,7 @@ void keepNewerThan(int fd, const QFileInfo &before)
 // file through QSettings take turns with this through its lock file.
 bool editStore(const QString &path, const QString &entry, const QString &value)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (isKeptReadOnly(path) || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     // A lock that cannot be had does not stop the write: an unwritable
     // folder fails below anyway, and a stale lock must not block the user.

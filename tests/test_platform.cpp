@@ -323,6 +323,22 @@ private slots:
     }
 
     // A write that cannot be done says so and leaves every file as it was.
+    // A store without write permission stays as it is, for root too.
+    void registryKeepsAReadOnlyStore()
+    {
+        useFreshStore(QStringLiteral("read-only"));
+        QDir().mkpath(QFileInfo(Registry::storePath()).path());
+        const QByteArray before = "[Software]\nKelvro\\myFavorite=http://old.example/\n";
+        writeBytes(Registry::storePath(), before);
+        QVERIFY(QFile::setPermissions(Registry::storePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup
+                                                                 | QFileDevice::ReadOther));
+        Registry registry;
+        QVERIFY(registry.OpenKey(QStringLiteral("Software\\Kelvro"), false));
+        QVERIFY_THROWS_EXCEPTION(Error, registry.WriteString(QStringLiteral("myFavorite"), "http://new.example/"));
+        QCOMPARE(readBytes(Registry::storePath()), before);
+        QCOMPARE(registry.ReadString(QStringLiteral("myFavorite")), QByteArray("http://old.example/"));
+    }
+
     void registryWriteThatFailsChangesNothing_data()
     {
         QTest::addColumn<bool>("folderIsAFile");
