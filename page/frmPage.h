@@ -109,6 +109,7 @@ private:
     void WBStatusTextChange(const QString &Text);
     void WBNewWindow2(TWebBrowser *&ppDisp, bool &Cancel);
     void WBProgressChange(int Progress, int ProgressMax);
+    void WBWindowClosing();
     bool isBeingTyped() const;
 
     // Set while NavigateTo puts its address into the box: the list it has
