@@ -49,10 +49,19 @@ public:
         connect(this, &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError &error) {
             answerCertificate(error);
         });
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        connect(this, &QWebEnginePage::permissionRequested, this, [this](QWebEnginePermission permission) {
+            if (allowFeature(shownIn(), permission.origin(), permission.permissionType()))
+                permission.grant();
+            else
+                permission.deny();
+        });
+#else
         connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl &origin, Feature feature) {
             const bool allowed = allowFeature(shownIn(), origin, feature);
             setFeaturePermission(origin, feature, allowed ? PermissionGrantedByUser : PermissionDeniedByUser);
         });
+#endif
         connect(this, &QWebEnginePage::newWindowRequested, this,
                 [this](QWebEngineNewWindowRequest &request) { m_owner->askNewWindow(request); });
     }
