@@ -109,6 +109,9 @@ private:
     void WBNewWindow2(TWebBrowser *&ppDisp, bool &Cancel);
     void WBProgressChange(int Progress, int ProgressMax);
     bool isBeingTyped() const;
+    // The browser's location as the progress events last put it into the
+    // address box.
+    QString m_locationShown;
 
     // Set while NavigateTo puts its address into the box: the list it has
     // just hidden stays hidden.

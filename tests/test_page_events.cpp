@@ -312,6 +312,26 @@ private slots:
         QCOMPARE(page().ProgressBar->value(), 100);
     }
 
+    // What the user typed and left in the box stays through late events for
+    // the location it was typed over (a new page's first, blank one may come
+    // after the user typed and went to another tab); when the page really
+    // moves, the box follows it.
+    void typedAndLeftTextStaysUntilThePageMoves()
+    {
+        QVERIFY(load(m_server.url("/titled")));
+        QVERIFY(load(m_server.url("/target")));
+        page().edAddr->setFocus();
+        page().edAddr->selectAll();
+        QTest::keyClicks(page().edAddr, QStringLiteral("typed"));
+        page().edAddr->clearFocus();
+        QVERIFY(!page().edAddr->hasFocus());
+        page().WB->OnProgressChange(100, 100);
+        QCOMPARE(page().edAddr->text(), QStringLiteral("typed"));
+        page().cmdBack->click();
+        QVERIFY(m_main.loads().waitFor(m_server.url("/titled")));
+        QTRY_COMPARE(page().edAddr->text(), m_server.url("/titled"));
+    }
+
     // A closed page is deleted only after its close; whatever its browser
     // reports until then (a load that completes, a title) touches neither
     // the label its neighbour has taken over nor the history.
