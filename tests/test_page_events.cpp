@@ -183,8 +183,15 @@ private slots:
         QTest::addColumn<QString>("title");
         const QString opener = m_server.url("/opener");
         QTest::newRow("script window") << "script" << QByteArray("/page3.html") << "opener, from " + opener;
+        // A form aimed at a new window gives it no opener on the newer
+        // engines, as a link with that target does.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        const QString formOpener = QStringLiteral("no opener");
+#else
+        const QString formOpener = QStringLiteral("opener");
+#endif
         QTest::newRow("form aimed at a new window") << "form" << QByteArray("/found.html?q=kelvro")
-                                                    << "opener, from " + opener;
+                                                    << formOpener + ", from " + opener;
         QTest::newRow("Open link in new tab") << "menu" << QByteArray("/asked.html") << "no opener, from nowhere";
     }
     void newWindowShowsWhatTheDocumentAskedFor()
