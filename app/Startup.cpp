@@ -1,13 +1,12 @@
 #include "app/Startup.h"
 
-#include "app/FavoriteStore.h"
-#include "app/HandOverMessage.h"
-#include "app/HistoryFile.h"
-#include "app/HistoryList.h"
-#include "app/HistorySaver.h"
-#include "app/LastPages.h"
-#include "app/OneProgram.h"
-#include "app/StartAddresses.h"
+#include "store/FavoriteStore.h"
+#include "history/HistoryPath.h"
+#include "history/HistoryList.h"
+#include "history/HistorySaver.h"
+#include "store/LastPages.h"
+#include "handover/ProgramClaim.h"
+#include "handover/StartAddresses.h"
 #include "app/mainModule.h"
 #include "main/frmMain.h"
 #include "page/frmPage.h"
@@ -123,47 +122,30 @@ MainWindow openMainWindow(const StartOptions &options)
     return mainWindow;
 }
 
-int startKelvro(int &argc, char **argv, bool notAnswering)
-{
-    Application app(argc, argv);
-    if (notAnswering) {
-        app.setTitle(Title);
-        app.showError(NotAnswering);
-        return 1;
-    }
-    return runKelvro(app, app.arguments().mid(1));
-}
-
-// A start given addresses none of which may open has nothing to hand over;
-// as the first start it opens as if it had been given none.
-int runKelvro(Application &app, const QStringList &arguments)
+// The error box of a start that may not run, or the program.
+int runKelvro(Application &app, ProgramClaim claim)
 {
     // Set first, so that every error box of the start carries it.
     app.setTitle(Title);
-    const StartAddresses given = startAddresses(arguments, QDir::currentPath());
-    for (const QString &complaint : given.complaints)
-        complain(complaint);
-    const bool nothingToOpen = !arguments.isEmpty() && given.addresses.isEmpty();
-    const QByteArray handOver = nothingToOpen ? QByteArray() : HandOver::message(given.addresses);
-
-    OneProgram oneProgram(historyFilePath());
+    switch (claim.outcome) {
+    case ProgramClaim::Outcome::HandedOver:
+        return 0;
+    case ProgramClaim::Outcome::NothingToHandOver:
+        return 1;
+    case ProgramClaim::Outcome::NotAnswering:
+        app.showError(NotAnswering);
+        return 1;
+    case ProgramClaim::Outcome::Refused:
+        app.showError(claim.error);
+        return 1;
+    case ProgramClaim::Outcome::First:
+        break;
+    }
+    OneProgram &oneProgram = *claim.program;
     MainWindow mainWindow;
     try {
-        switch (oneProgram.claim(handOver)) {
-        case OneProgram::Start::HandedOver:
-            return 0;
-        case OneProgram::Start::NothingToHandOver:
-            if (!nothingToOpen)
-                complain(QStringLiteral("the addresses are too long to hand over to the running Kelvro"));
-            return 1;
-        case OneProgram::Start::NoAnswer:
-            app.showError(NotAnswering);
-            return 1;
-        case OneProgram::Start::First:
-            break;
-        }
         StartOptions options;
-        options.addresses = ansiAddresses(given.addresses);
+        options.addresses = ansiAddresses(claim.addresses);
         mainWindow = openMainWindow(options);
         oneProgram.listen(openHandedOver);
     } catch (const std::exception &error) {

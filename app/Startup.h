@@ -1,5 +1,7 @@
 #pragma once
 
+#include "handover/ProgramClaim.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QSize>
@@ -34,19 +36,16 @@ struct StartOptions {
 };
 
 // Everything before the message loop: the page table, the stored state, the
-// main window shown and its pages. Nothing here is caught: an error ends the
-// start.
+// main window shown and its pages. An address the browser refuses leaves its
+// page blank, with a line on standard error; any other error ends the start.
 MainWindow openMainWindow(const StartOptions &options = {});
 
-// The program for a start that did not hand over at once (see
-// EarlyHandOver.h): the application object, then the error box when the
-// running program did not answer, or else the program (runKelvro).
-int startKelvro(int &argc, char **argv, bool notAnswering);
-
-// The program from its first window to the end of its message loop, given
-// the command line's arguments after the program's name: addresses and
-// local files to open. When a program already runs for the same history
-// file, the start hands them over to it instead and ends. Returns the exit
-// code: 0 when handed over, 1 when starting up or handing over failed (the
-// error has been shown).
-int runKelvro(Application &app, const QStringList &arguments);
+// The program from its first window to the end of its message loop, for a
+// start that claimed the program for its history file (claimProgram, which
+// the program does before it loads its windows, and tests and benchmarks
+// before they run it in their own process): the addresses of the claim open,
+// and later starts hand theirs over until the main window closes. A start
+// that may not run shows its error box instead. Returns the exit code: 0
+// once the main window has closed, 1 when the start failed (the error has
+// been shown).
+int runKelvro(Application &app, ProgramClaim claim);

@@ -1,10 +1,18 @@
 // The windows and the engine, a module of their own: the program loads it
-// only for a start that did not just hand over to a running program.
+// only for a start that did not end by handing its addresses over.
 #include "app/Startup.h"
+#include "app/WindowsEntry.h"
 #include "browser/WebBrowser.h"
+#include "platform/Application.h"
 
-extern "C" Q_DECL_EXPORT int kelvroStart(int *argc, char **argv, bool notAnswering)
+const char *kelvroWindowsEntry()
+{
+    return KELVRO_WINDOWS_ENTRY;
+}
+
+int kelvroStart(int *argc, char **argv, ProgramClaim *claim)
 {
     TWebBrowser::prepareProcess();
-    return startKelvro(*argc, argv, notAnswering);
+    Application app(*argc, argv);
+    return runKelvro(app, std::move(*claim));
 }

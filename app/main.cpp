@@ -1,8 +1,11 @@
 // The program itself holds no more than a start needs to find a running
 // program and hand its addresses over; the windows and the engine come from
 // the program's module, loaded only when this start runs the program.
-#include "app/EarlyHandOver.h"
+#include "app/WindowsEntry.h"
+#include "platform/ProgramName.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -16,15 +19,13 @@
 
 namespace {
 
-using Start = int (*)(int *argc, char **argv, bool notAnswering);
-
-// Where an installed program keeps its module, then where the build made
-// it, for the build's program and its copies wherever they run.
+// Beside the program, where the build makes it, then where an installed
+// program keeps it; nowhere else, so that a program never runs windows that
+// did not come with it.
 QStringList modulePlaces()
 {
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    return {QFileInfo(program).path() + QStringLiteral("/" KELVRO_MODULE_FROM_PROGRAM),
-            QStringLiteral(KELVRO_MODULE_BUILT)};
+    const QString folder = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).path();
+    return {folder + QStringLiteral("/kelvro-windows.so"), folder + QStringLiteral("/" KELVRO_MODULE_FROM_PROGRAM)};
 }
 
 // Whoever may write a file or folder on the way to the module could put
@@ -69,32 +70,59 @@ OpenedModule openModule(const QString &place)
     return {fd, {}};
 }
 
+// The start of the windows in the module at `place`, or the reason there is
+// none. The module stays loaded for the rest of the process.
+struct LoadedModule {
+    KelvroStart start = nullptr;
+    QString fault;
+};
+LoadedModule loadModule(const QString &place)
+{
+    const OpenedModule opened = openModule(place);
+    if (opened.fd < 0) {
+        if (QFileInfo::exists(place))
+            std::fprintf(stderr, "kelvro: not loading %s: %s\n", qPrintable(place), qPrintable(opened.fault));
+        return {nullptr, opened.fault};
+    }
+    void *module = dlopen(QByteArray("/proc/self/fd/" + QByteArray::number(opened.fd)).constData(),
+                          RTLD_NOW | RTLD_LOCAL);
+    ::close(opened.fd);
+    if (!module)
+        return {nullptr, QString::fromLocal8Bit(dlerror())};
+    const auto entry = reinterpret_cast<KelvroWindowsEntry>(dlsym(module, "kelvroWindowsEntry"));
+    if (!entry || qstrcmp(entry(), KELVRO_WINDOWS_ENTRY) != 0)
+        return {nullptr, QStringLiteral("built for another Kelvro (%1, not %2)")
+                             .arg(QString::fromUtf8(entry ? entry() : "none"), QStringLiteral(KELVRO_WINDOWS_ENTRY))};
+    if (const auto start = reinterpret_cast<KelvroStart>(dlsym(module, "kelvroStart")))
+        return {start, {}};
+    return {nullptr, QStringLiteral("no start")};
+}
+
+// The claim runs under a bare core application, gone again before the
+// windows make theirs: a start that only hands its addresses over loads
+// neither the window system nor the engine.
+ProgramClaim claimUnderCoreApplication(int &argc, char **argv)
+{
+    const QCoreApplication core(argc, argv);
+    nameTheProgram();
+    return claimProgram(core.arguments().mid(1), QDir::currentPath());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const OneProgram::Delivery early = handOverEarly(argc, argv);
-    if (early == OneProgram::Delivery::Answered)
+    ProgramClaim claim = claimUnderCoreApplication(argc, argv);
+    if (claim.outcome == ProgramClaim::Outcome::HandedOver)
         return 0;
+    if (claim.outcome == ProgramClaim::Outcome::NothingToHandOver)
+        return 1;
     QStringList faults;
     for (const QString &place : modulePlaces()) {
-        const OpenedModule opened = openModule(place);
-        if (opened.fd < 0) {
-            faults.append(place + QStringLiteral(": ") + opened.fault);
-            if (QFileInfo::exists(place))
-                std::fprintf(stderr, "kelvro: not loading %s: %s\n", qPrintable(place), qPrintable(opened.fault));
-            continue;
-        }
-        void *module = dlopen(QByteArray("/proc/self/fd/" + QByteArray::number(opened.fd)).constData(),
-                              RTLD_NOW | RTLD_LOCAL);
-        ::close(opened.fd);
-        if (!module) {
-            faults.append(place + QStringLiteral(": ") + QString::fromLocal8Bit(dlerror()));
-            continue;
-        }
-        if (const auto start = reinterpret_cast<Start>(dlsym(module, "kelvroStart")))
-            return start(&argc, argv, early == OneProgram::Delivery::NoAnswer);
-        faults.append(place + QStringLiteral(": no start"));
+        const LoadedModule module = loadModule(place);
+        if (module.start)
+            return module.start(&argc, argv, &claim);
+        faults.append(place + QStringLiteral(": ") + module.fault);
     }
     std::fprintf(stderr, "kelvro: cannot load its windows: %s\n", qPrintable(faults.join(QStringLiteral("; "))));
     return 1;

@@ -1,9 +1,10 @@
 #include "app/mainModule.h"
 
-#include "app/HistoryFile.h"
-#include "app/HistorySaver.h"
-#include "app/LastPages.h"
+#include "history/HistoryPath.h"
+#include "history/HistorySaver.h"
+#include "store/LastPages.h"
 #include "browser/Profile.h"
+#include "closedpages/ClosedPages.h"
 #include "main/frmMain.h"
 #include "page/frmPage.h"
 #include "platform/AnsiText.h"
@@ -66,6 +67,36 @@ void SetReopenLastPages(bool reopen)
 {
     ReopenLastPages = reopen;
     lastPagesSaver().save(lastPagesFilePath(), reopen ? openPagesInTabOrder() : QList<QByteArray>());
+}
+
+ClosedPages &closedPages()
+{
+    static ClosedPages pages;
+    return pages;
+}
+
+// A page that never showed an address has nothing to come back to.
+void rememberClosedPage(const TfrmPage &page)
+{
+    const QByteArray address = toAnsi(page.WB->LocationURL());
+    if (address.isEmpty())
+        return;
+    closedPages().add({page.windowTitle(), address, page.WB->SavedHistory()});
+}
+
+void reopenClosedPage(qsizetype index)
+{
+    if (index < 0 || index >= closedPages().pages().size())
+        return;
+    TfrmPage *page = OpenUnsentPage();
+    if (!page)
+        return;
+    const ClosedPage closed = *closedPages().take(index);
+    if (page->WB->RestoreHistory(closed.history))
+        page->WB->setFocus();
+    else
+        page->NavigateTo(closed.address);
+    RememberOpenPages();
 }
 
 void ClearPageSlots()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/HistoryList.h"
+#include "history/HistoryList.h"
 
 #include <QByteArray>
 #include <QList>
@@ -61,6 +61,16 @@ void FlushRememberedPages();
 // The user's choice, taking effect at once: the open pages are kept from
 // now on, or the kept ones forgotten.
 void SetReopenLastPages(bool reopen);
+
+// The pages the user closed, newest first, while the program runs.
+class ClosedPages;
+ClosedPages &closedPages();
+// Keeps a closing page's title, address and back and forward list.
+void rememberClosedPage(const TfrmPage &page);
+// Opens the closed page at `index` of closedPages() again as OpenPage opens
+// a page, with its history, and takes it out of the list. Nothing when
+// there is no such entry or every slot is taken.
+void reopenClosedPage(qsizetype index);
 
 // Frees every slot; the start-up state of the table.
 void ClearPageSlots();

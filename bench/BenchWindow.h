@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/HistoryFile.h"
-#include "app/HistorySaver.h"
+#include "history/HistoryPath.h"
+#include "history/HistorySaver.h"
 #include "app/Startup.h"
 #include "app/mainModule.h"
 

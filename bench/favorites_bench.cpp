@@ -9,9 +9,9 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/kelvro_favorites_bench [--sizes 1000,10000,50000]
 #include "Median.h"
 #include "Options.h"
-#include "main/BrowserSettings.h"
+#include "store/BrowserSettings.h"
 #include "main/FavoritesMenu.h"
-#include "main/FileSearch.h"
+#include "favorites/FileSearch.h"
 #include "main/frmMain.h"
 #include "platform/Application.h"
 

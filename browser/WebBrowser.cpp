@@ -20,6 +20,8 @@
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
 #include <QWebEngineView>
 
@@ -288,7 +290,23 @@ void TWebBrowser::askNewWindow(QWebEngineNewWindowRequest &request)
     bool cancel = false;
     callHandler(OnNewWindow2, target, cancel);
     if (!cancel && target)
-        request.openIn(target->m_page);
+        adoptNewWindow(request, *target->m_page);
+}
+
+// Qt WebEngine 6.4 never works out the web preferences of a window it made
+// for a script and that openIn hands to a page: they stay null, and the
+// engine reads them when the window first draws a document it was given
+// without a navigation (document.write into its first about:blank), which
+// ends the whole program. Two calls around openIn, both needed, have the
+// preferences made: an empty script starts the page's engine side before it
+// takes the window, and a settings pass after it makes the engine compute
+// them. The pass resets an attribute that only the profile sets, so no
+// value changes.
+void TWebBrowser::adoptNewWindow(QWebEngineNewWindowRequest &request, QWebEnginePage &page)
+{
+    page.runJavaScript(QString(), QWebEngineScript::ApplicationWorld);
+    request.openIn(&page);
+    page.settings()->resetAttribute(QWebEngineSettings::AutoLoadImages);
 }
 
 void TWebBrowser::Navigate(const QString &address)

@@ -15,6 +15,7 @@ class PagePrinter;
 class PageZoom;
 class QTimer;
 class QWebEngineNewWindowRequest;
+class QWebEnginePage;
 class QWebEngineView;
 
 // The embedded browser control, as the page window sees it: a handful of
@@ -28,6 +29,14 @@ public:
 
     // Call before the application object exists: engine process settings.
     static void prepareProcess();
+
+    // The back and forward list with the page shown, as the engine writes
+    // it; and a control sent back to where such a record left off, its
+    // history with it. False for a record the engine cannot read (empty,
+    // cut short, from another version): the caller sends the control
+    // somewhere itself.
+    QByteArray SavedHistory() const;
+    bool RestoreHistory(const QByteArray &saved);
 
     // The empty address shows a blank page; anything else is completed the
     // way an address bar completes it. Throws Error for an address that
@@ -104,6 +113,7 @@ private:
     void reportProgress(int progress);
     void reportStatusText(const QString &text);
     void askNewWindow(QWebEngineNewWindowRequest &request);
+    static void adoptNewWindow(QWebEngineNewWindowRequest &request, QWebEnginePage &page);
     QWidget *makeStoppedPanel();
     void showStopped(const QString &reason);
     void showLayer(QWidget *layer);

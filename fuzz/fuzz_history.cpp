@@ -5,7 +5,7 @@
 // the same list back.
 #include "FuzzSupport.h"
 
-#include "app/HistoryList.h"
+#include "history/HistoryList.h"
 #include "platform/AnsiText.h"
 #include "platform/LineFile.h"
 

@@ -4,7 +4,7 @@
 // by one.
 #include "FuzzSupport.h"
 
-#include "main/ShortcutFile.h"
+#include "favorites/ShortcutFile.h"
 #include "platform/LineFile.h"
 
 namespace {

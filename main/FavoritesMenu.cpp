@@ -1,7 +1,7 @@
 #include "main/FavoritesMenu.h"
 
-#include "main/FileSearch.h"
-#include "main/ShortcutFile.h"
+#include "favorites/FileSearch.h"
+#include "favorites/ShortcutFile.h"
 #include "platform/AnsiText.h"
 
 #include <QMenu>

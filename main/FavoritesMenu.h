@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/ShortcutFile.h"
+#include "favorites/ShortcutFile.h"
 
 #include <QAction>
 #include <QByteArray>

@@ -4,10 +4,10 @@
 #include "browser/Profile.h"
 #include "browser/WebBrowser.h"
 #include "main/AddFavoriteBox.h"
-#include "main/BrowserSettings.h"
+#include "store/BrowserSettings.h"
 #include "main/FavoritesMenu.h"
-#include "main/ShortcutFile.h"
-#include "main/TabArithmetic.h"
+#include "favorites/ShortcutFile.h"
+#include "tabs/TabArithmetic.h"
 #include "main/frmSettings.h"
 #include "page/frmPage.h"
 #include "platform/AnsiText.h"
@@ -82,6 +82,7 @@ TfrmMain::TfrmMain()
     // builds get their letters too.
     giveAccessLetters(*MainMenu);
     giveAccessLetters(*tabMenu);
+    connectHistoryMenu();
     TabControl->installEventFilter(this);
     FormCreate();
 }

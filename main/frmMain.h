@@ -90,6 +90,14 @@ private:
     void mnuFavoritesAddClick();
 
     std::unique_ptr<FavoritesMenu> m_favorites;
+
+    // ---- History menu ----
+private:
+    void connectHistoryMenu();
+    // Lists the pages closed last, newest first, each to open again.
+    void mnuHistoryClick();
+
+    QList<QAction *> m_closedPageItems;
 };
 
 // The one main window.

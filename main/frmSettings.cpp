@@ -1,8 +1,8 @@
 #include "main/frmSettings.h"
 
-#include "app/LastPages.h"
+#include "store/LastPages.h"
 #include "app/mainModule.h"
-#include "main/BrowserSettings.h"
+#include "store/BrowserSettings.h"
 #include "main/DeleteHistoryBox.h"
 #include "platform/AnsiText.h"
 #include "platform/Application.h"

@@ -1,9 +1,9 @@
 #include "page/frmPage.h"
 
-#include "app/FavoriteStore.h"
-#include "app/HistoryFile.h"
-#include "app/HistoryList.h"
-#include "app/HistorySaver.h"
+#include "store/FavoriteStore.h"
+#include "history/HistoryPath.h"
+#include "history/HistoryList.h"
+#include "history/HistorySaver.h"
 #include "app/mainModule.h"
 #include "main/frmMain.h"
 #include "page/PageText.h"
@@ -201,6 +201,7 @@ void TfrmPage::stopListeningToBrowser()
 
 void TfrmPage::FormClose()
 {
+    rememberClosedPage(*this);
     stopKeyboardRouting();
     stopListeningToBrowser();
     WB->Stop();

@@ -31,6 +31,20 @@ if [[ "$(grep '^Exec=' "$entry")" != "Exec=kelvro %U" ]]; then
 fi
 echo "install: program, its module, desktop entry (Exec=kelvro %U) and icon, nothing else"
 
+# The installed program finds its module from its own place alone: no path of
+# the tree it was built in is left in what it runs (its debug information,
+# which names the sources for a debugger, aside).
+code="$stage/code-only"
+objcopy --strip-debug "$stage/usr/bin/kelvro" "$code"
+for tree in "$PWD" "$(cd "$build" && pwd)"; do
+  if strings "$code" | grep -qF "$tree"; then
+    echo "install: the program names the tree it was built in ($tree)" >&2
+    exit 1
+  fi
+done
+rm "$code"
+echo "install: the program names no folder of the tree it was built in"
+
 if [[ $(id -u) -ne 0 ]]; then
   echo "install: not root, so the installed copy is not started as another user"
   exit 0

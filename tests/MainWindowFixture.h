@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TestSupport.h"
-#include "app/HistoryFile.h"
-#include "app/HistorySaver.h"
+#include "history/HistoryPath.h"
+#include "history/HistorySaver.h"
 #include "app/Startup.h"
 #include "app/mainModule.h"
 #include "main/frmMain.h"

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -37,7 +38,7 @@ inline int runProgramAndLook(const QStringList &arguments, const std::function<v
         }
     });
     poll->start(20);
-    const int code = runKelvro(*Application::instance(), arguments);
+    const int code = runKelvro(*Application::instance(), claimProgram(arguments, QDir::currentPath()));
     delete poll;
     return code;
 }

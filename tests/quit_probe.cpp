@@ -206,5 +206,5 @@ int main(int argc, char **argv)
         return 2;
     }
     Probe probe(arguments[1], kinds.value(arguments[1]), arguments[2], arguments.value(3).toUtf8());
-    return runKelvro(app, {});
+    return runKelvro(app, claimProgram({}, QDir::currentPath()));
 }

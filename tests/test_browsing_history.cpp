@@ -5,8 +5,8 @@
 #include "LocalHttpServer.h"
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
-#include "app/HistoryFile.h"
-#include "app/HistorySaver.h"
+#include "history/HistoryPath.h"
+#include "history/HistorySaver.h"
 #include "main/frmSettings.h"
 
 #include <QCheckBox>

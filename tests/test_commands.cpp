@@ -6,7 +6,7 @@
 #include "LocalHttpServer.h"
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
-#include "main/BrowserSettings.h"
+#include "store/BrowserSettings.h"
 #include "main/frmSettings.h"
 #include "page/PageText.h"
 #include "platform/Registry.h"
@@ -167,7 +167,7 @@ private slots:
         QStringList entries;
         for (const QAction *entry : main().MainMenu->actions())
             entries.append(entry->text());
-        QCOMPARE(entries, QStringList({"&File", "F&avorites", "&Tools", "&Help"}));
+        QCOMPARE(entries, QStringList({"&File", "F&avorites", "Hi&story", "&Tools", "&Help"}));
 
         struct Item { QAction *action; QString caption; QString picture; };
         const QList<Item> items = {

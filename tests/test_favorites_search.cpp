@@ -1,8 +1,8 @@
 // The favorites search and the shortcut reader, on real folder trees.
 #include "ShortcutTree.h"
 #include "TestSupport.h"
-#include "main/FileSearch.h"
-#include "main/ShortcutFile.h"
+#include "favorites/FileSearch.h"
+#include "favorites/ShortcutFile.h"
 #include "platform/Error.h"
 
 #include <QCoreApplication>

@@ -5,9 +5,9 @@
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
 #include "ShortcutTree.h"
-#include "main/BrowserSettings.h"
+#include "store/BrowserSettings.h"
 #include "main/FavoritesMenu.h"
-#include "main/ShortcutFile.h"
+#include "favorites/ShortcutFile.h"
 #include "platform/Registry.h"
 
 #include <QComboBox>

@@ -1,8 +1,9 @@
 // What a start makes of its command line, and the message a later start
 // hands over: its bound, and what makes one malformed.
 #include "TestSupport.h"
-#include "app/HandOverMessage.h"
-#include "app/StartAddresses.h"
+#include "handover/HandOverMessage.h"
+#include "handover/ProgramClaim.h"
+#include "handover/StartAddresses.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -59,6 +60,27 @@ private slots:
         QCOMPARE(given.complaints.size(), complaints);
         for (const QString &complaint : given.complaints)
             QVERIFY2(arguments.contains(complaint.section(u'"', 1, 1)), qPrintable(complaint));
+    }
+
+    // The windows' application object takes Qt's own options from the same
+    // command line: they are neither addresses nor complaints.
+    void windowSystemOptionsAreLeftToQt_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("with their values") << QStringList{"-platform", "offscreen", "a.example", "-style", "fusion"}
+                                           << QStringList{"a.example"};
+        QTest::newRow("joined, and with two dashes")
+            << QStringList{"-style=fusion", "--platform", "xcb", "--reverse", "b.example"} << QStringList{"b.example"};
+        QTest::newRow("ours and unknown ones stay") << QStringList{"-x", "--help", "-platformx", "c.example"}
+                                                    << QStringList{"-x", "--help", "-platformx", "c.example"};
+        QTest::newRow("a value-taking option last") << QStringList{"d.example", "-display"} << QStringList{"d.example"};
+    }
+    void windowSystemOptionsAreLeftToQt()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, left);
+        QCOMPARE(withoutWindowSystemOptions(arguments), left);
     }
 
     void messagesCarryTheirAddressesWhole_data()

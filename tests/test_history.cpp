@@ -1,9 +1,9 @@
 // The history: recording, matching, and its file across restarts and
 // interrupted saves.
 #include "TestSupport.h"
-#include "app/HistoryFile.h"
-#include "app/HistoryList.h"
-#include "app/HistorySaver.h"
+#include "history/HistoryPath.h"
+#include "history/HistoryList.h"
+#include "history/HistorySaver.h"
 #include "platform/AnsiText.h"
 #include "platform/LineFile.h"
 

@@ -3,13 +3,15 @@
 // it was quit or killed; without it (the default) a start is as always.
 #include "GuiTestMain.h"
 #include "MainWindowFixture.h"
-#include "app/LastPages.h"
+#include "ProgramCopy.h"
+#include "store/LastPages.h"
 #include "app/Startup.h"
 #include "main/frmSettings.h"
 #include "platform/LineFile.h"
 #include "platform/Registry.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -70,7 +72,7 @@ class TestLastPages : public QObject {
             frmMain->mnuFileQuit->trigger();
         });
         poll.start(20);
-        return runKelvro(*Application::instance(), {}) == 0 && quitInTime;
+        return runKelvro(*Application::instance(), claimProgram({}, QDir::currentPath())) == 0 && quitInTime;
     }
 
 private slots:
@@ -187,8 +189,7 @@ private slots:
 
         // A copy of its own keeps its history beside it, in the scratch folder.
         const QString program = m_files.filePath(QStringLiteral("kelvro"));
-        QFile::remove(program);
-        QVERIFY(QFile::copy(QStringLiteral(KELVRO_PROGRAM), program));
+        QVERIFY(copyProgramWithItsModule(program));
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(program, {});

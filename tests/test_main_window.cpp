@@ -4,7 +4,7 @@
 #include "FullPageTable.h"
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
-#include "main/TabArithmetic.h"
+#include "tabs/TabArithmetic.h"
 
 class TestMainWindow : public QObject {
     Q_OBJECT

@@ -5,10 +5,11 @@
 // this test so that they keep the same history file.
 #include "GuiTestMain.h"
 #include "MainWindowFixture.h"
+#include "ProgramCopy.h"
 #include "ProgramRun.h"
-#include "app/HandOverMessage.h"
-#include "app/HistoryFile.h"
-#include "app/OneProgram.h"
+#include "handover/HandOverMessage.h"
+#include "history/HistoryPath.h"
+#include "handover/OneProgram.h"
 #include "page/frmPage.h"
 
 #include <QLocalSocket>
@@ -28,11 +29,9 @@ namespace {
 
 using Process = std::unique_ptr<QProcess>;
 
-// The program's own files go with it: each copy keeps its history beside it.
-void copyProgram(const QString &to)
+void copyWholeProgram(const QString &to)
 {
-    QFile::remove(to);
-    if (!QFile::copy(QStringLiteral(KELVRO_PROGRAM), to))
+    if (!copyProgramWithItsModule(to))
         qFatal("cannot copy the program to %s", qPrintable(to));
 }
 
@@ -121,7 +120,7 @@ private slots:
     {
         QVERIFY(m_pages.isValid());
         m_program = QCoreApplication::applicationDirPath() + QStringLiteral("/kelvro");
-        copyProgram(m_program);
+        copyWholeProgram(m_program);
     }
     void init() { QFile::remove(historyFilePath()); }
     void cleanup()
@@ -299,7 +298,7 @@ private slots:
     {
         QTemporaryDir elsewhere;
         const QString copy = elsewhere.filePath(QStringLiteral("kelvro"));
-        copyProgram(copy);
+        copyWholeProgram(copy);
         const QString a = fileUrl(page(QStringLiteral("a.html")));
         int tabs = -1;
         const int code = runProgramAndLook({}, [&] {
@@ -314,14 +313,15 @@ private slots:
     }
 
     // Beside an installed copy, a module that others may write is not code
-    // to run: the start says so and goes on to the build's own.
+    // to run: the start says so, and runs no other module either (not the
+    // build's, which a copy of the program knows nothing of).
     void aModuleOthersMayChangeIsNotLoaded()
     {
         QTemporaryDir installed;
         QVERIFY(QDir().mkpath(installed.filePath(QStringLiteral("bin"))));
         QVERIFY(QDir().mkpath(installed.filePath(QStringLiteral("lib/kelvro"))));
         const QString copy = installed.filePath(QStringLiteral("bin/kelvro"));
-        copyProgram(copy);
+        QVERIFY(copyProgram(copy));
         const QString module = installed.filePath(QStringLiteral("lib/kelvro/kelvro-windows.so"));
         writeBytes(module, "not a module");
         QVERIFY(QFile::setPermissions(module, QFileDevice::Permissions(0x6666)));
@@ -332,6 +332,25 @@ private slots:
             return said.contains("not loading " + QFile::encodeName(installed.path()) + "/bin/../lib/kelvro/kelvro-windows.so: others may change it");
         }, 30000);
         QVERIFY2(refused, said.constData());
+        QVERIFY(waitForExit(other));
+        QCOMPARE(other.exitCode(), 1);
+        said += other.readAllStandardError();
+        QVERIFY2(said.contains("cannot load its windows"), said.constData());
+    }
+
+    // The program and its module pass a struct between them: a module of
+    // another build is not run, whatever it exports.
+    void aModuleOfAnotherBuildIsNotRun()
+    {
+        QTemporaryDir elsewhere;
+        const QString copy = elsewhere.filePath(QStringLiteral("kelvro"));
+        QVERIFY(copyProgram(copy));
+        QVERIFY(QFile::copy(QStringLiteral(KELVRO_OTHER_MODULE), elsewhere.filePath(QStringLiteral("kelvro-windows.so"))));
+        QProcess &other = start({}, copy);
+        QVERIFY(waitForExit(other));
+        QCOMPARE(other.exitCode(), 1);
+        const QByteArray said = other.readAllStandardError();
+        QVERIFY2(said.contains("kelvro-windows.so: built for another Kelvro (0.0/0, not "), said.constData());
     }
 
     void theSocketIsTheUsersAlone()

@@ -5,7 +5,7 @@
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
 #include "ProgramRun.h"
-#include "app/HistoryFile.h"
+#include "history/HistoryPath.h"
 #include "platform/Registry.h"
 
 #include <QInputDialog>

@@ -3,8 +3,8 @@
 #include "GuiTestMain.h"
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
-#include "app/HistoryFile.h"
-#include "app/HistorySaver.h"
+#include "history/HistoryPath.h"
+#include "history/HistorySaver.h"
 #include "platform/AnsiText.h"
 #include "platform/LineFile.h"
 

@@ -1,7 +1,7 @@
 // The width all tabs share, where a drag holds the pointer, which tab the
 // pointer is in, and the hint about it.
 #include "ScreenRectPrinting.h"
-#include "main/TabArithmetic.h"
+#include "tabs/TabArithmetic.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "main/ShortcutFile.h"
+#include "favorites/ShortcutFile.h"
 
 #include "platform/AnsiText.h"
 #include "platform/Error.h"

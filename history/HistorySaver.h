@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/HistoryList.h"
+#include "history/HistoryList.h"
 
 #include <QString>
 

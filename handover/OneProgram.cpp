@@ -1,6 +1,6 @@
-#include "app/OneProgram.h"
+#include "handover/OneProgram.h"
 
-#include "app/HandOverMessage.h"
+#include "handover/HandOverMessage.h"
 #include "platform/Error.h"
 
 #include <QCryptographicHash>

@@ -1,4 +1,4 @@
-#include "app/FavoriteStore.h"
+#include "store/FavoriteStore.h"
 
 #include "platform/Registry.h"
 

@@ -1,4 +1,4 @@
-#include "app/HandOverMessage.h"
+#include "handover/HandOverMessage.h"
 
 #include <QStringDecoder>
 #include <QtEndian>

@@ -1,4 +1,4 @@
-#include "app/LastPages.h"
+#include "store/LastPages.h"
 
 #include "platform/AnsiText.h"
 #include "platform/LineFile.h"

@@ -1,4 +1,4 @@
-#include "app/StartAddresses.h"
+#include "handover/StartAddresses.h"
 
 #include <QDir>
 #include <QFileInfo>

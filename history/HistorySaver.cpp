@@ -1,4 +1,4 @@
-#include "app/HistorySaver.h"
+#include "history/HistorySaver.h"
 
 HistorySaver::HistorySaver() : m_thread([this] { run(); }) {}
 

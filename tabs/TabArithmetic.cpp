@@ -1,4 +1,4 @@
-#include "main/TabArithmetic.h"
+#include "tabs/TabArithmetic.h"
 
 #include <cmath>
 

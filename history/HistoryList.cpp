@@ -1,4 +1,4 @@
-#include "app/HistoryList.h"
+#include "history/HistoryList.h"
 
 #include "platform/AnsiText.h"
 #include "platform/LineFile.h"

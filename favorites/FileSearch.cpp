@@ -1,4 +1,4 @@
-#include "main/FileSearch.h"
+#include "favorites/FileSearch.h"
 
 #include "platform/AnsiText.h"
 

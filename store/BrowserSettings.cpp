@@ -1,4 +1,4 @@
-#include "main/BrowserSettings.h"
+#include "store/BrowserSettings.h"
 
 #include "platform/AnsiText.h"
 #include "platform/Registry.h"

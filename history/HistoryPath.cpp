@@ -1,4 +1,4 @@
-#include "app/HistoryFile.h"
+#include "history/HistoryPath.h"
 
 #include <QCoreApplication>
 #include <QDir>
