@@ -267,8 +267,10 @@ void TWebBrowser::callHandler(const Handler &handler, Args &&...args)
         return;
     try {
         handler(std::forward<Args>(args)...);
-    } catch (const std::exception &) {
-        // An event handler's error goes back into the control, which drops it.
+    } catch (const std::exception &error) {
+        // An event handler's error goes back into the control, which drops
+        // it; a line on standard error keeps it from going unseen.
+        qWarning("kelvro: a page's event handler failed: %s", error.what());
     }
 }
 

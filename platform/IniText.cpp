@@ -161,6 +161,23 @@ struct IniLayout {
     bool openEnd = false;
 };
 
+// Where QSettings takes a value line's key from. It finds the sections
+// after the byte-order mark, but reads the lines before the first header
+// again from the file's first byte, mark included, and decoding drops only
+// one mark from a key: a second mark, or blanks after the mark, stay in the
+// name of the first key. (Later Qt versions read the first key without the
+// file's mark; for the keys the program writes, which begin with neither,
+// both readers then agree with a new line added after that one.)
+qsizetype keyStartOf(QByteArrayView text, qsizetype bodyStart, const IniLine &line)
+{
+    if (bodyStart == 0)
+        return line.start;
+    for (qsizetype at = bodyStart; at < line.start; ++at)
+        if (text[at] != ' ' && text[at] != '\t')
+            return line.start;
+    return 0;
+}
+
 // QSettings parses the sections in the order of their names, each in file
 // order, so among the lines of the key the one in the greatest section name
 // wins, and within it the last.
@@ -184,7 +201,8 @@ IniLayout layoutOf(QByteArrayView text, const QString &key)
         if (line.equals < 0)
             continue;
         const QString &name = layout.sections[section].name;
-        if (name + unescapedKey(text.sliced(line.start, line.equals - line.start).trimmed()) != key)
+        const qsizetype keyStart = keyStartOf(text, layout.bodyStart, line);
+        if (name + unescapedKey(text.sliced(keyStart, line.equals - keyStart).trimmed()) != key)
             continue;
         if (!layout.value || name >= layout.sections[layout.value->section].name)
             layout.value = IniValueLine{section, line};

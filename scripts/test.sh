@@ -5,7 +5,9 @@
 # once more in build-asan/, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, where a fault in our code stops its test.
 # Between the two, an installed copy is checked (scripts/check-install.sh)
-# and each fuzz target runs for 20 seconds (scripts/fuzz.sh).
+# and each fuzz target replays its corpus and runs a fixed number of inputs
+# from a fixed seed (scripts/fuzz.sh --check), so that the same tree always
+# gets the same verdict.
 # Uses every core unless CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL
 # say otherwise.
 set -euo pipefail
@@ -16,7 +18,7 @@ export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 bash scripts/build.sh
 (cd build && ctest --output-on-failure --timeout 600)
 bash scripts/check-install.sh build
-bash scripts/fuzz.sh 20
+bash scripts/fuzz.sh --check
 
 # Debug keeps every frame for the reports and Qt's own checks on; the
 # sanitizers watch our code, while the engine's library runs as shipped.

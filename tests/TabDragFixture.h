@@ -98,12 +98,13 @@ public:
 
     // Where a drag of the strip's tabs holds the pointer, worked out from
     // where the strip's first tab is on the screen.
+    // The row the tabs cover on screen, 2 pixels inside its edges, read from
+    // where the strip drew its first and last tab.
     TRect rowOfTabs() const
     {
         const QPoint firstTab = onScreen(tabs().tabRect(0).topLeft());
-        const int left = firstTab.x() + 2;
-        const int top = firstTab.y() + 2;
-        return {left, top, left + tabs().count() * tabs().TabWidth() - 4, top + tabs().TabHeight() - 4};
+        const QPoint lastTabEnd = onScreen(tabs().tabRect(tabs().count() - 1).bottomRight() + QPoint(1, 1));
+        return {firstTab.x() + 2, firstTab.y() + 2, lastTabEnd.x() - 2, lastTabEnd.y() - 2};
     }
 
 private:

@@ -266,7 +266,7 @@ private slots:
         QFETCH(bool, keptOpen);
         QFETCH(QString, line);
         QStringList tabs;
-        const QString a = fileUrl(page(QStringLiteral("a.html")));
+        const QString a = fileUrl(page(QStringLiteral("a.html"))), b = fileUrl(page(QStringLiteral("b.html")));
         QString boxes;
         const int code = runProgramAndLook({}, [&] {
             const BoxesAnswered answered;
@@ -280,18 +280,21 @@ private slots:
                 QVERIFY(waitUntil([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 10000));
             else
                 socket.disconnectFromServer();
-            // The program takes a good hand-over after it, and nothing of the bad one.
-            QProcess &later = start({a});
-            QVERIFY(waitForExit(later));
-            QCOMPARE(later.exitCode(), 0);
-            QVERIFY(waitUntil([] { return frmMain->TabControl->count() == 2; }));
-            QTest::qWait(100);
+            // The program takes good hand-overs after it, and nothing of the
+            // bad one: the second good one is the barrier behind which
+            // anything the bad one had opened would show.
+            for (const QString &address : {a, b}) {
+                QProcess &later = start({address});
+                QVERIFY(waitForExit(later));
+                QCOMPARE(later.exitCode(), 0);
+            }
+            QVERIFY(waitUntil([] { return frmMain->TabControl->count() >= 3; }));
             tabs = addressesInTabOrder();
             boxes = answered.captions();
         });
         QCOMPARE(boxes, QString());
         QCOMPARE(code, 0);
-        QCOMPARE(tabs, (QStringList{QString(), a}));
+        QCOMPARE(tabs, (QStringList{QString(), a, b}));
     }
 
     void aCopyInAnotherFolderRunsOnItsOwn()

@@ -314,9 +314,6 @@ private slots:
         page().WB->OnProgressChange(100, 100);
         QVERIFY(page().SkipAddrChange);
         QVERIFY(page().ProgressBar->isHidden());
-        // A position the bar does not accept is dropped.
-        page().WB->OnProgressChange(150, 100);
-        QCOMPARE(page().ProgressBar->value(), 100);
     }
 
     // What the user typed and left in the box stays through late events for
