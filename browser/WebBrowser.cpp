@@ -1,5 +1,7 @@
 #include "browser/WebBrowser.h"
 
+#include "adblock/BlockingPolicy.h"
+#include "browser/AdBlockInterceptor.h"
 #include "browser/DocumentLayers.h"
 #include "browser/DownloadManager.h"
 #include "browser/Profile.h"
@@ -160,6 +162,7 @@ void TWebBrowser::prepareProcess()
 
 TWebBrowser::TWebBrowser(QWidget *parent)
     : QWidget(parent), m_view(new QWebEngineView(this)), m_page(new EnginePage(this)),
+      m_adBlock(new AdBlockInterceptor(adblock::BlockingPolicy::shared(), m_page)),
       m_layers(new DocumentLayers(this)),
       m_stopped(makeStoppedPanel())
 {
@@ -168,6 +171,8 @@ TWebBrowser::TWebBrowser(QWidget *parent)
     setFocusProxy(m_view);
     m_view->setPage(m_page);
     makeDocumentTools();
+    m_page->setUrlRequestInterceptor(m_adBlock);
+    connect(m_adBlock, &AdBlockInterceptor::blockedCountChanged, this, &TWebBrowser::blockedRequestsChanged);
 
     QWebEnginePage *page = m_page;
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
@@ -244,6 +249,11 @@ void TWebBrowser::showStopped(const QString &reason)
         m_loading = false;
         reportProgress(ProgressMax);
     }
+}
+
+int TWebBrowser::blockedRequests() const
+{
+    return m_adBlock->blockedCount();
 }
 
 void TWebBrowser::setFullScreen(bool on)

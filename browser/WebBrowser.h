@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class AdBlockInterceptor;
 class DocumentLayers;
 class FindBar;
 class PagePrinter;
@@ -100,8 +101,13 @@ public:
     // The room the find bar takes at the control's bottom; 0 while hidden.
     int findBarHeight() const;
 
+    // The requests the ad blocker kept from the page shown since its last
+    // navigation.
+    int blockedRequests() const;
+
 signals:
     void findBarShownChanged();
+    void blockedRequestsChanged(int count);
 
 private:
     class EnginePage;
@@ -123,6 +129,7 @@ private:
 
     QWebEngineView *m_view;
     EnginePage *m_page;
+    AdBlockInterceptor *m_adBlock;
     DocumentLayers *m_layers;
     // In place of the page once its process is gone.
     QWidget *m_stopped;

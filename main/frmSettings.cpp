@@ -2,6 +2,7 @@
 
 #include "store/LastPages.h"
 #include "app/mainModule.h"
+#include "main/AdBlockOptions.h"
 #include "store/BrowserSettings.h"
 #include "main/DeleteHistoryBox.h"
 #include "platform/AnsiText.h"
@@ -18,6 +19,8 @@ TfrmSettings::TfrmSettings(QWidget *owner) : QDialog(owner)
 {
     setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
+    m_adBlock = new AdBlockOptions(this);
+    settingsLayout->insertWidget(settingsLayout->indexOf(grpBrowsingHistory), m_adBlock);
     connect(buttons, &QDialogButtonBox::clicked, this, &TfrmSettings::buttonsClicked);
     connect(cmdChooseFavorites, &QToolButton::clicked, this, &TfrmSettings::cmdChooseFavoritesClick);
     connect(cmdDeleteHistory, &QPushButton::clicked, this, &TfrmSettings::cmdDeleteHistoryClick);
@@ -32,6 +35,7 @@ void TfrmSettings::loadFromStore()
     chkShowPictures->setChecked(m_picturesShown);
     edFavorites->setText(fromAnsi(m_favoritesShown));
     (m_lastPagesShown ? optStartLastPages : optStartBlank)->setChecked(true);
+    m_adBlock->loadFromStore();
 }
 
 bool TfrmSettings::writeChanges()
@@ -48,6 +52,7 @@ bool TfrmSettings::writeChanges()
             writeReopenLastPages(optStartLastPages->isChecked());
             SetReopenLastPages(optStartLastPages->isChecked());
         }
+        m_adBlock->writeChanges();
     } catch (const std::exception &error) {
         Application::instance()->showError(
             QStringLiteral("The settings could not be saved.\n%1").arg(QString::fromUtf8(error.what())));

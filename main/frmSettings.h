@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QDialog>
 
+class AdBlockOptions;
+
 // The browser's settings window, "Internet Options": a window of its own
 // over the frame and not modal, editing the inline-pictures setting, the
 // favorites folder and what a start opens in the current user's store, and
@@ -34,4 +36,5 @@ private:
     bool m_picturesShown = false;
     QByteArray m_favoritesShown;
     bool m_lastPagesShown = false;
+    AdBlockOptions *m_adBlock;
 };

@@ -6,6 +6,7 @@
 #include "history/HistorySaver.h"
 #include "app/mainModule.h"
 #include "main/frmMain.h"
+#include "page/BlockedCount.h"
 #include "page/PageText.h"
 #include "platform/AnsiText.h"
 #include "platform/HeapTrimmer.h"
@@ -73,6 +74,7 @@ TfrmPage::TfrmPage()
     edAddr->resize(edAddr->width(), edAddr->sizeHint().height());
     StatusBar->resize(StatusBar->width(), StatusBarHeight);
     ProgressBar->resize(ProgressBar->width(), ProgressBarHeight);
+    m_blockedCount = new BlockedCount(WB, StatusBar);
     lstHistory->resize(lstHistory->width(), SuggestionListHeight);
 
     connect(cmdCopyTab, &QToolButton::clicked, this, &TfrmPage::cmdCopyTabClick);
@@ -462,6 +464,7 @@ void TfrmPage::WBProgressChange(int Progress, int ProgressMax)
 {
     m_loadPacing.setLoading(Progress != ProgressMax);
     if (Progress == ProgressMax) {
+        m_blockedCount->loadEnded();
         AddToHistory(toAnsi(WB->LocationURL()));
         RememberOpenPages();
     }

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class BlockedCount;
 class QMdiSubWindow;
 class QMenu;
 class TfrmMain;
@@ -118,6 +119,7 @@ private:
     bool m_showingNavigatedAddress = false;
     // The frame is drawn at most once a frame while this page loads.
     LoadPacing m_loadPacing;
+    BlockedCount *m_blockedCount;
 
     // --- Activation and keyboard routing ---
     void followActivation(QMdiSubWindow *window);
