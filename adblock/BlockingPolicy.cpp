@@ -4,8 +4,9 @@
 #include "platform/AnsiText.h"
 #include "platform/Registry.h"
 
-#include <QRunnable>
+#include <QCoreApplication>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
@@ -82,9 +83,17 @@ bool BlockingPolicy::isAllowedSite(QByteArrayView host) const
     return false;
 }
 
+// Reading runs at the system's idle priority, so that it takes only what
+// the start of the windows and the engine leaves over; the pool goes with
+// the application object, after the reading in progress.
 void BlockingPolicy::loadInBackground(const QStringList &paths, const QStringList &optionalPaths)
 {
-    QThreadPool::globalInstance()->start([this, paths, optionalPaths] {
+    static QThreadPool *const readers = [] {
+        auto *pool = new QThreadPool(QCoreApplication::instance());
+        pool->setThreadPriority(QThread::IdlePriority);
+        return pool;
+    }();
+    readers->start([this, paths, optionalPaths] {
         const LoadedMatcher loaded = loadMatcher(paths, optionalPaths);
         for (const QString &problem : loaded.problems)
             complain(problem);
@@ -143,14 +152,22 @@ QList<QByteArray> parseSiteList(QByteArrayView text)
 
 void startBlocking()
 {
+    BlockingPolicy &policy = BlockingPolicy::shared();
+    policy.setEnabled(readBlockAds());
+    policy.setAllowedSites(readAdsAllowedOn());
+    // Read once the start is through and the message loop runs, so that
+    // the first window never waits for the lists.
+    if (policy.isEnabled())
+        QTimer::singleShot(0, &readListsOnce);
+}
+
+void readListsOnce()
+{
     static bool started = false;
     if (started)
         return;
     started = true;
-    BlockingPolicy &policy = BlockingPolicy::shared();
-    policy.setEnabled(readBlockAds());
-    policy.setAllowedSites(readAdsAllowedOn());
-    policy.loadInBackground(packagedListPaths(), {userListPath(Registry::storePath())});
+    BlockingPolicy::shared().loadInBackground(packagedListPaths(), {userListPath(Registry::storePath())});
 }
 
 } // namespace adblock

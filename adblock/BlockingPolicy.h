@@ -66,8 +66,12 @@ void writeAdsAllowedOn(const QList<QByteArray> &hosts);
 // semicolons, in lower case, each once.
 QList<QByteArray> parseSiteList(QByteArrayView text);
 
-// Sets the shared policy from the store and starts reading the packaged
-// lists and the user's own; once per program.
+// Sets the shared policy from the store and, when blocking is on, has the
+// lists read (see readListsOnce) once the message loop runs.
 void startBlocking();
+// Starts reading the packaged lists and the user's own into the shared
+// policy, the first time it is called; a program that never blocks never
+// holds them.
+void readListsOnce();
 
 } // namespace adblock

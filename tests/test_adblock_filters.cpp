@@ -115,6 +115,10 @@ private slots:
         row("regex no match", "/\\/ad[0-9]+\\.js/", "https://x.com/adx.js", "x.com", S, P);
         row("regex with options", "/\\/ad[0-9]+\\.js/$image", "https://x.com/ad1.js", "x.com", S, P);
         row("regex $ end", "/\\.gif$/", "https://x.com/a.gif", "x.com", I, B);
+        row("regex alternatives", "/banner|track\\.js/", "https://x.com/track.js", "x.com", S, B);
+        row("regex optional letter", "/\\/ads?\\.js/", "https://x.com/ad.js", "x.com", S, B);
+        row("regex optional group", "/x(ads)?y\\.js/", "https://x.com/xy.js", "x.com", S, B);
+        row("regex case", "/BANNER/", "https://x.com/banner", "x.com", I, B);
         // Skipped, never applied wrongly.
         row("unknown option skipped", "||ads.com^$popup", "https://ads.com/x", "x.com", I, P);
         row("unknown option among known", "||ads.com^$script,csp=x", "https://ads.com/x.js", "x.com", S, P);
