@@ -51,13 +51,31 @@ bool BlockingPolicy::blocks(const QUrl &url, const QUrl &firstParty, ResourceTyp
 {
     if (!isEnabled())
         return false;
-    const std::shared_ptr<const RequestMatcher> current = matcher();
+    const std::shared_ptr<const RequestMatcher> current = readMatcher();
     if (!current)
         return false;
     const QByteArray site = firstParty.host(QUrl::FullyEncoded).toLatin1().toLower();
     if (isAllowedSite(site))
         return false;
     return current->match(url.toEncoded(), site, type) == Verdict::Block;
+}
+
+void BlockingPolicy::setMatcher(std::shared_ptr<const RequestMatcher> matcher)
+{
+    m_matcher.store(std::move(matcher));
+    const QMutexLocker lock(&m_readingLock);
+    m_reading = false;
+    m_matcherSet.wakeAll();
+}
+
+std::shared_ptr<const RequestMatcher> BlockingPolicy::readMatcher() const
+{
+    if (std::shared_ptr<const RequestMatcher> current = matcher())
+        return current;
+    QMutexLocker lock(&m_readingLock);
+    while (m_reading && m_matcherSet.wait(&m_readingLock, m_readingDeadline)) {
+    }
+    return matcher();
 }
 
 void BlockingPolicy::setAllowedSites(const QList<QByteArray> &hosts)
@@ -83,16 +101,18 @@ bool BlockingPolicy::isAllowedSite(QByteArrayView host) const
     return false;
 }
 
-// Reading runs at the system's idle priority, so that it takes only what
-// the start of the windows and the engine leaves over; the pool goes with
-// the application object, after the reading in progress.
+// The pool goes with the application object, after the reading in
+// progress.
 void BlockingPolicy::loadInBackground(const QStringList &paths, const QStringList &optionalPaths)
 {
     static QThreadPool *const readers = [] {
-        auto *pool = new QThreadPool(QCoreApplication::instance());
-        pool->setThreadPriority(QThread::IdlePriority);
-        return pool;
+        return new QThreadPool(QCoreApplication::instance());
     }();
+    {
+        const QMutexLocker lock(&m_readingLock);
+        m_reading = true;
+        m_readingDeadline = QDeadlineTimer(ListsWaitMs);
+    }
     readers->start([this, paths, optionalPaths] {
         const LoadedMatcher loaded = loadMatcher(paths, optionalPaths);
         for (const QString &problem : loaded.problems)

@@ -241,6 +241,25 @@ private slots:
         QVERIFY(!policy.isAllowedSite(""));
     }
 
+    // The first requests wait while the lists are being read, so that the
+    // first page is judged by them.
+    void firstRequestsWaitForTheLists()
+    {
+        QTemporaryDir folder;
+        const QString list = folder.filePath(QStringLiteral("list.txt"));
+        QByteArray text;
+        for (int i = 0; i < 20000; ++i)
+            text += "||host" + QByteArray::number(i) + ".com^$third-party\n";
+        writeBytes(list, text + "||ads.com^\n");
+        BlockingPolicy policy;
+        policy.loadInBackground({list}, {});
+        const bool blocked = policy.blocks(QUrl(QStringLiteral("https://ads.com/a.png")),
+                                           QUrl(QStringLiteral("https://site.com/")), ResourceType::Image);
+        // The reading is over before the policy goes, whatever the verdict.
+        QVERIFY(QTest::qWaitFor([&] { return policy.matcher() != nullptr; }, 10000));
+        QVERIFY(blocked);
+    }
+
     // A missing list is named and the others still work; the user's own
     // list is optional.
     void missingListNamed()
