@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "adblock/BlockingPolicy.h"
 #include "store/FavoriteStore.h"
 #include "history/HistoryPath.h"
 #include "history/HistoryList.h"
@@ -96,6 +97,8 @@ MainWindow openMainWindow(const StartOptions &options)
     ReopenLastPages = false;
     bool reopen = false;
     if (options.readStoredState) {
+        // The lists are read beside the first window, which does not wait.
+        adblock::startBlocking();
         History = loadHistoryFile(historyFileToLoad());
         MyFavorite = readMyFavorite();
         // The pages from last time come first, then what this start was given.

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class BlockedCount;
 class QMdiSubWindow;
 class QMenu;
 class TfrmMain;
@@ -110,6 +111,7 @@ private:
     void WBStatusTextChange(const QString &Text);
     void WBNewWindow2(TWebBrowser *&ppDisp, bool &Cancel);
     void WBProgressChange(int Progress, int ProgressMax);
+    void WBWindowClosing();
     bool isBeingTyped() const;
 
     // Set while NavigateTo puts its address into the box: the list it has
@@ -117,6 +119,7 @@ private:
     bool m_showingNavigatedAddress = false;
     // The frame is drawn at most once a frame while this page loads.
     LoadPacing m_loadPacing;
+    BlockedCount *m_blockedCount;
 
     // --- Activation and keyboard routing ---
     void followActivation(QMdiSubWindow *window);
