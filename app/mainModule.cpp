@@ -1,7 +1,7 @@
 #include "app/mainModule.h"
 
 #include "history/HistoryPath.h"
-#include "history/HistorySaver.h"
+#include "history/LineFileSaver.h"
 #include "store/LastPages.h"
 #include "browser/Profile.h"
 #include "closedpages/ClosedPages.h"
@@ -16,17 +16,17 @@ QList<QByteArray> FoundFiles;
 QByteArray MyFavorite;
 bool ReopenLastPages = false;
 
-HistorySaver &TheHistorySaver()
+LineFileSaver &historySaver()
 {
     // Made at the first record; gone, with its last save done, at exit.
-    static HistorySaver saver;
+    static LineFileSaver saver;
     return saver;
 }
 
 void DeleteHistory()
 {
     History.clear();
-    TheHistorySaver().save(historyFilePath(), History);
+    historySaver().save(historyFilePath(), History);
     for (int slot = 0; slot < MaxPages; ++slot)
         if (PageUsed[slot])
             Pages[slot]->ForgetSuggestions();
@@ -43,7 +43,7 @@ HistoryWatch &historyWatch()
 void deleteHistoryEntries(const QList<qsizetype> &positions)
 {
     History = History.without(positions);
-    TheHistorySaver().save(historyFilePath(), History);
+    historySaver().save(historyFilePath(), History);
     for (int slot = 0; slot < MaxPages; ++slot)
         if (PageUsed[slot])
             Pages[slot]->RefillSuggestions();
@@ -52,9 +52,9 @@ void deleteHistoryEntries(const QList<qsizetype> &positions)
 
 namespace {
 
-HistorySaver &lastPagesSaver()
+LineFileSaver &lastPagesSaver()
 {
-    static HistorySaver saver;
+    static LineFileSaver saver;
     return saver;
 }
 
@@ -72,7 +72,7 @@ QList<QByteArray> openPagesInTabOrder()
 void RememberOpenPages()
 {
     if (ReopenLastPages)
-        lastPagesSaver().save(lastPagesFilePath(), openPagesInTabOrder());
+        lastPagesSaver().save(lastPagesFilePath(), HistoryList(openPagesInTabOrder()));
 }
 
 void FlushRememberedPages()
@@ -83,7 +83,7 @@ void FlushRememberedPages()
 void SetReopenLastPages(bool reopen)
 {
     ReopenLastPages = reopen;
-    lastPagesSaver().save(lastPagesFilePath(), reopen ? openPagesInTabOrder() : QList<QByteArray>());
+    lastPagesSaver().save(lastPagesFilePath(), reopen ? HistoryList(openPagesInTabOrder()) : HistoryList());
 }
 
 ClosedPages &closedPages()

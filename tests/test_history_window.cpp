@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(History.toList(), kept);
         QCOMPARE(shownEntries(*window), kept);
         QCOMPARE(page->lstHistory->items(), kept);
-        TheHistorySaver().flush();
+        historySaver().flush();
         QCOMPARE(readBytes(historyFilePath()), QByteArray("http://a.example/\r\nhttp://c.example/\r\n"));
     }
 };
