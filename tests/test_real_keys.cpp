@@ -78,6 +78,8 @@ private slots:
         QVERIFY(typeText(m_server.url("/two")));
         QVERIFY(pressKeys(QStringLiteral("Return")));
         QVERIFY(showsAt(first, "/two"));
+        QVERIFY(waitUntil([&] { return first->windowTitle() == QStringLiteral("two"); }));
+        QTest::qWait(500);
 
         QVERIFY(pressKeys(QStringLiteral("ctrl+t")));
         QVERIFY(waitUntil([&] { return frmMain->TabControl->count() == 2; }));
