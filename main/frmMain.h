@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/ScreenRect.h"
 #include "ui_frmMain.h"
 
 #include <QMainWindow>
@@ -10,6 +9,7 @@
 #include <memory>
 
 class FavoriteItem;
+class TabDragging;
 class FavoritesMenu;
 class HistoryWindow;
 class TfrmSettings;
@@ -74,15 +74,10 @@ private:
     void TabControlMouseDown(Qt::MouseButton Button, int X, int Y);
     void TabControlMouseMove(int X);
     void TabControlMouseUp();
-    int tabHitAtX(int X) const;
-    void exchangeTabs(int a, int b);
-    void showHintFor(int tab);
 
-    bool Dragging = false;
+    std::unique_ptr<TabDragging> m_tabDragging;
     // The tab a middle press landed on, which its release closes; -1.
     int m_middlePressedTab = -1;
-    // The confinement in force when the drag began, put back at its end.
-    TRect SavedClip;
 
     // ---- Favorites menu ----
 private:
