@@ -1,9 +1,10 @@
 #include "app/Startup.h"
 
+#include "adblock/BlockingPolicy.h"
 #include "store/FavoriteStore.h"
 #include "history/HistoryPath.h"
 #include "history/HistoryList.h"
-#include "history/HistorySaver.h"
+#include "history/LineFileSaver.h"
 #include "store/LastPages.h"
 #include "handover/ProgramClaim.h"
 #include "handover/StartAddresses.h"
@@ -96,6 +97,8 @@ MainWindow openMainWindow(const StartOptions &options)
     ReopenLastPages = false;
     bool reopen = false;
     if (options.readStoredState) {
+        // The lists are read beside the first window, which does not wait.
+        adblock::startBlocking();
         History = loadHistoryFile(historyFileToLoad());
         MyFavorite = readMyFavorite();
         // The pages from last time come first, then what this start was given.
@@ -170,7 +173,7 @@ int runKelvro(Application &app, ProgramClaim claim)
     QObject::connect(mainWindow.get(), &TfrmMain::closed, &app, [] { QCoreApplication::exit(0); });
     const int code = app.exec();
     oneProgram.stopListening();
-    TheHistorySaver().flush();
+    historySaver().flush();
     FlushRememberedPages();
     mainWindow.reset();
     oneProgram.release();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class AdBlockInterceptor;
 class DocumentLayers;
 class FindBar;
 class PagePrinter;
@@ -42,6 +43,8 @@ public:
     // way an address bar completes it. Throws Error for an address that
     // names no location at all.
     void Navigate(const QString &address);
+    // Whether Navigate takes the address rather than throwing.
+    static bool takesAddress(const QString &address);
     void GoBack();
     void GoForward();
     void Refresh();
@@ -62,6 +65,16 @@ public:
     // with that window, its opener, form data and referrer kept; or it sets
     // Cancel. Given neither, no window opens: the control keeps none.
     std::function<void(TWebBrowser *&ppDisp, bool &Cancel)> OnNewWindow2;
+    // The document closes its own window (a script's window.close()). The
+    // engine lets only a window a script opened do that, and the control
+    // raises it only for a window a document asked for, never for one the
+    // user opened.
+    std::function<void()> OnWindowClosing;
+
+    // Whether a window a document asks for without the user's click, key
+    // or menu is refused, with a word in the status bar. On until told
+    // otherwise; every control follows it at once.
+    static void setPopupWindowsBlocked(bool blocked);
 
     // A control that another window covers draws nothing, and its document
     // is told it is out of sight (as in a background tab); it goes on
@@ -100,8 +113,13 @@ public:
     // The room the find bar takes at the control's bottom; 0 while hidden.
     int findBarHeight() const;
 
+    // The requests the ad blocker kept from the page shown since its last
+    // navigation.
+    int blockedRequests() const;
+
 signals:
     void findBarShownChanged();
+    void blockedRequestsChanged(int count);
 
 private:
     class EnginePage;
@@ -120,15 +138,20 @@ private:
     void setFullScreen(bool on);
     void makeDocumentTools();
     void flashStatus(const QString &text);
+    // A word on what just happened, left up longer than a passing one.
+    void showNotice(const QString &text);
 
     QWebEngineView *m_view;
     EnginePage *m_page;
+    AdBlockInterceptor *m_adBlock;
     DocumentLayers *m_layers;
     // In place of the page once its process is gone.
     QWidget *m_stopped;
     std::unique_ptr<FullScreenWindow> m_fullScreen;
     bool m_loading = false;
     bool m_covered = false;
+    // Filled with a window a document asked for.
+    bool m_openedByDocument = false;
     FindBar *m_findBar = nullptr;
     PageZoom *m_zoom = nullptr;
     PagePrinter *m_printer = nullptr;

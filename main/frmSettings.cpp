@@ -2,6 +2,7 @@
 
 #include "store/LastPages.h"
 #include "app/mainModule.h"
+#include "main/AdBlockOptions.h"
 #include "store/BrowserSettings.h"
 #include "main/DeleteHistoryBox.h"
 #include "platform/AnsiText.h"
@@ -17,7 +18,10 @@
 TfrmSettings::TfrmSettings(QWidget *owner) : QDialog(owner)
 {
     setupUi(this);
+    browsingOptions = std::make_unique<BrowsingOptions>(*this, *settingsLayout, settingsLayout->indexOf(settingsSpacer));
     setAttribute(Qt::WA_DeleteOnClose);
+    m_adBlock = new AdBlockOptions(this);
+    settingsLayout->insertWidget(settingsLayout->indexOf(grpBrowsingHistory), m_adBlock);
     connect(buttons, &QDialogButtonBox::clicked, this, &TfrmSettings::buttonsClicked);
     connect(cmdChooseFavorites, &QToolButton::clicked, this, &TfrmSettings::cmdChooseFavoritesClick);
     connect(cmdDeleteHistory, &QPushButton::clicked, this, &TfrmSettings::cmdDeleteHistoryClick);
@@ -32,6 +36,8 @@ void TfrmSettings::loadFromStore()
     chkShowPictures->setChecked(m_picturesShown);
     edFavorites->setText(fromAnsi(m_favoritesShown));
     (m_lastPagesShown ? optStartLastPages : optStartBlank)->setChecked(true);
+    browsingOptions->loadFromStore();
+    m_adBlock->loadFromStore();
 }
 
 bool TfrmSettings::writeChanges()
@@ -48,6 +54,8 @@ bool TfrmSettings::writeChanges()
             writeReopenLastPages(optStartLastPages->isChecked());
             SetReopenLastPages(optStartLastPages->isChecked());
         }
+        browsingOptions->writeChanges();
+        m_adBlock->writeChanges();
     } catch (const std::exception &error) {
         Application::instance()->showError(
             QStringLiteral("The settings could not be saved.\n%1").arg(QString::fromUtf8(error.what())));

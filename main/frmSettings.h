@@ -1,9 +1,14 @@
 #pragma once
 
+#include "main/BrowsingOptions.h"
 #include "ui_frmSettings.h"
 
 #include <QByteArray>
 #include <QDialog>
+
+#include <memory>
+
+class AdBlockOptions;
 
 // The browser's settings window, "Internet Options": a window of its own
 // over the frame and not modal, editing the inline-pictures setting, the
@@ -34,4 +39,9 @@ private:
     bool m_picturesShown = false;
     QByteArray m_favoritesShown;
     bool m_lastPagesShown = false;
+    AdBlockOptions *m_adBlock;
+
+public:
+    // The search address and pop-up windows.
+    std::unique_ptr<BrowsingOptions> browsingOptions;
 };

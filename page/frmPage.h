@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class BlockedCount;
 class QMdiSubWindow;
 class QMenu;
 class TfrmMain;
@@ -32,7 +33,9 @@ public:
     // suggestion list.
     bool SkipAddrChange = false;
 
-    // Every part of the program sends a page somewhere through this.
+    // What the user, the favorites and the program's commands send a page to
+    // goes through this, and is recorded in the history; a window a site asks
+    // for is handed to the engine instead, and recorded once it has loaded.
     void NavigateTo(const QByteArray &Address);
     void ShowStatus(const QByteArray &Text);
 
@@ -108,6 +111,7 @@ private:
     void WBStatusTextChange(const QString &Text);
     void WBNewWindow2(TWebBrowser *&ppDisp, bool &Cancel);
     void WBProgressChange(int Progress, int ProgressMax);
+    void WBWindowClosing();
     bool isBeingTyped() const;
 
     // Set while NavigateTo puts its address into the box: the list it has
@@ -115,6 +119,7 @@ private:
     bool m_showingNavigatedAddress = false;
     // The frame is drawn at most once a frame while this page loads.
     LoadPacing m_loadPacing;
+    BlockedCount *m_blockedCount;
 
     // --- Activation and keyboard routing ---
     void followActivation(QMdiSubWindow *window);
