@@ -5,7 +5,10 @@
 #include "app/mainModule.h"
 #include "browser/Profile.h"
 #include "closedpages/ClosedPages.h"
+#include "main/HistoryWindow.h"
 #include "platform/MenuAccessLetters.h"
+
+#include <QLineEdit>
 
 namespace {
 
@@ -21,6 +24,7 @@ void TfrmMain::connectHistoryMenu()
     MainMenu->insertMenu(mnuTools->menuAction(), mnuHistory);
     connect(mnuHistory, &QMenu::aboutToShow, this, &TfrmMain::mnuHistoryClick);
     connect(mnuHistoryReopen, &QAction::triggered, this, [] { reopenClosedPage(0); });
+    connect(mnuHistoryShowAll, &QAction::triggered, this, &TfrmMain::mnuHistoryShowAllClick);
     connect(mnuHistoryDownloads, &QAction::triggered, this, [this] { showDownloadsWindow(this); });
     giveAccessLetters(*mnuHistory);
 }
@@ -38,4 +42,15 @@ void TfrmMain::mnuHistoryClick()
         mnuHistory->insertAction(N7, item);
         m_closedPageItems.append(item);
     }
+}
+
+// One window, kept above the main window; asked for again, it comes forward.
+void TfrmMain::mnuHistoryShowAllClick()
+{
+    if (!m_historyWindow)
+        m_historyWindow = new HistoryWindow(this);
+    m_historyWindow->show();
+    m_historyWindow->raise();
+    m_historyWindow->activateWindow();
+    m_historyWindow->searchBox()->setFocus();
 }
