@@ -4,7 +4,7 @@
 #include "store/FavoriteStore.h"
 #include "history/HistoryPath.h"
 #include "history/HistoryList.h"
-#include "history/HistorySaver.h"
+#include "history/LineFileSaver.h"
 #include "store/LastPages.h"
 #include "handover/HandOverMessage.h"
 #include "handover/ProgramClaim.h"
@@ -215,7 +215,7 @@ int runKelvro(Application &app, ProgramClaim claim)
     });
     const int code = app.exec();
     oneProgram.stopListening();
-    TheHistorySaver().flush();
+    historySaver().flush();
     FlushRememberedPages();
     mainWindow.reset();
     closeSharedProfile();

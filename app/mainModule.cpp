@@ -1,7 +1,7 @@
 #include "app/mainModule.h"
 
 #include "history/HistoryPath.h"
-#include "history/HistorySaver.h"
+#include "history/LineFileSaver.h"
 #include "store/LastPages.h"
 #include "browser/Profile.h"
 #include "closedpages/ClosedPages.h"
@@ -17,17 +17,17 @@ QByteArray MyFavorite;
 bool ReopenLastPages = false;
 QList<QByteArray> UnopenedPages;
 
-HistorySaver &TheHistorySaver()
+LineFileSaver &historySaver()
 {
     // Made at the first record; gone, with its last save done, at exit.
-    static HistorySaver saver;
+    static LineFileSaver saver;
     return saver;
 }
 
 void DeleteHistory()
 {
     History.clear();
-    TheHistorySaver().save(historyFilePath(), History);
+    historySaver().save(historyFilePath(), History);
     for (int slot = 0; slot < MaxPages; ++slot)
         if (PageUsed[slot])
             Pages[slot]->ForgetSuggestions();
@@ -36,9 +36,9 @@ void DeleteHistory()
 
 namespace {
 
-HistorySaver &lastPagesSaver()
+LineFileSaver &lastPagesSaver()
 {
-    static HistorySaver saver;
+    static LineFileSaver saver;
     return saver;
 }
 
@@ -56,7 +56,7 @@ QList<QByteArray> openPagesInTabOrder()
 void RememberOpenPages()
 {
     if (ReopenLastPages)
-        lastPagesSaver().save(lastPagesFilePath(), openPagesInTabOrder() + UnopenedPages);
+        lastPagesSaver().save(lastPagesFilePath(), HistoryList(openPagesInTabOrder() + UnopenedPages));
 }
 
 void FlushRememberedPages()
@@ -69,7 +69,7 @@ void SetReopenLastPages(bool reopen)
     ReopenLastPages = reopen;
     if (!reopen)
         UnopenedPages.clear();
-    lastPagesSaver().save(lastPagesFilePath(), reopen ? openPagesInTabOrder() + UnopenedPages : QList<QByteArray>());
+    lastPagesSaver().save(lastPagesFilePath(), reopen ? HistoryList(openPagesInTabOrder() + UnopenedPages) : HistoryList());
 }
 
 ClosedPages &closedPages()

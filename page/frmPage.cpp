@@ -3,7 +3,7 @@
 #include "store/FavoriteStore.h"
 #include "history/HistoryPath.h"
 #include "history/HistoryList.h"
-#include "history/HistorySaver.h"
+#include "history/LineFileSaver.h"
 #include "app/mainModule.h"
 #include "main/frmMain.h"
 #include "page/BlockedCount.h"
@@ -271,7 +271,7 @@ void TfrmPage::AddToHistory(const QByteArray &address)
 {
     recordAddress(History, address);
     // A history that cannot be saved now is saved with the next record.
-    TheHistorySaver().save(historyFilePath(), History);
+    historySaver().save(historyFilePath(), History);
 }
 
 void TfrmPage::ForgetSuggestions()

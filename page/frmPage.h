@@ -33,7 +33,9 @@ public:
     // suggestion list.
     bool SkipAddrChange = false;
 
-    // Every part of the program sends a page somewhere through this.
+    // What the user, the favorites and the program's commands send a page to
+    // goes through this, and is recorded in the history; a window a site asks
+    // for is handed to the engine instead, and recorded once it has loaded.
     void NavigateTo(const QByteArray &Address);
     void ShowStatus(const QByteArray &Text);
 
