@@ -10,6 +10,7 @@
 #include "store/PopupSetting.h"
 #include "tabs/TabArithmetic.h"
 #include "main/frmSettings.h"
+#include "page/MemorySaver.h"
 #include "page/frmPage.h"
 #include "platform/AnsiText.h"
 #include "platform/Application.h"
@@ -86,6 +87,8 @@ TfrmMain::TfrmMain()
     connectHistoryMenu();
     TabControl->installEventFilter(this);
     FormCreate();
+    // Pages behind the one in front give their memory back after a while.
+    new MemorySaver(this);
 }
 
 // The children outlive this class's members and still signal while they
