@@ -76,6 +76,39 @@ void sayNotOpened(qsizetype count)
     frmMain->statusBar()->show();
 }
 
+// A page from last time shows its address and caption and loads only when
+// it comes forward; one whose address the browser cannot take stays blank.
+void openKeptPage(const KeptPage &kept)
+{
+    TfrmPage *page = OpenUnsentPage();
+    if (!page)
+        return;
+    try {
+        page->WB->restoreHistoryLater(fromAnsi(kept.address), kept.history);
+    } catch (const std::exception &error) {
+        complain(QString::fromUtf8(error.what()));
+        return;
+    }
+    page->edAddr->setText(fromAnsi(kept.address));
+    if (!kept.caption.isEmpty())
+        page->WBTitleChange(kept.caption);
+}
+
+// The page that was in front comes forward and loads; the others wait.
+void openKeptPages(const KeptPages &kept)
+{
+    for (const KeptPage &page : kept.pages) {
+        openKeptPage(page);
+        if (Pages[0] && !Pages[0]->frameWindow()->isMaximized())
+            Pages[0]->frameWindow()->showMaximized();
+    }
+    if (TfrmPage *front = PageOfTab(kept.frontTab())) {
+        frmMain->TabControl->setTabIndex(front->TabPos);
+        front->BringToFront();
+        front->WB->LoadNow();
+    }
+}
+
 void bringToFront(TfrmMain &window)
 {
     window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
@@ -127,15 +160,15 @@ MainWindow openMainWindow(const StartOptions &options)
     ReopenLastPages = false;
     UnopenedPages.clear();
     bool reopen = false;
+    KeptPages kept;
     if (options.readStoredState) {
         // The lists are read beside the first window, which does not wait.
         adblock::startBlocking();
         History = loadHistoryFile(historyFileToLoad());
         MyFavorite = readMyFavorite();
-        // The pages from last time come first, then what this start was given.
         reopen = readReopenLastPages();
         if (reopen)
-            addresses = loadLastPages(lastPagesFilePath()) + addresses;
+            kept = loadLastPages(lastPagesFilePath());
     } else {
         History.clear();
     }
@@ -145,17 +178,32 @@ MainWindow openMainWindow(const StartOptions &options)
         mainWindow->resize(options.windowSize);
     mainWindow->show();
     FoundFiles.clear();
-    if (options.firstPage) {
+    // The pages from last time come first, then what this start was given.
+    // What finds no free page stays in the pages file, after the open ones.
+    QList<KeptPage> left;
+    if (options.firstPage && !kept.pages.isEmpty()) {
+        left = kept.pages.mid(MaxPages);
+        kept.pages.resize(std::min<qsizetype>(kept.pages.size(), MaxPages));
+        if (kept.front >= kept.pages.size())
+            kept.front = -1;
+        openKeptPages(kept);
+        const qsizetype room = std::min<qsizetype>(addresses.size(), freePageSlots());
+        for (const QByteArray &address : addresses.first(room))
+            openPageOn(address);
+        for (const QByteArray &address : addresses.mid(room))
+            left.append({address, {}, {}});
+    } else if (options.firstPage) {
         openPageOn(addresses.value(0));
         Pages[0]->frameWindow()->showMaximized();
         const qsizetype opened = std::min<qsizetype>(addresses.size(), MaxPages);
         for (qsizetype i = 1; i < opened; ++i)
             openPageOn(addresses.at(i));
-        sayNotOpened(addresses.size() - opened);
-        // What found no page stays in the pages file, after the open ones.
-        if (reopen)
-            UnopenedPages = addresses.mid(opened);
+        for (const QByteArray &address : addresses.mid(opened))
+            left.append({address, {}, {}});
     }
+    sayNotOpened(left.size());
+    if (reopen)
+        UnopenedPages = left;
     ReopenLastPages = reopen;
     RememberOpenPages();
     return mainWindow;

@@ -15,7 +15,7 @@ HistoryList History;
 QList<QByteArray> FoundFiles;
 QByteArray MyFavorite;
 bool ReopenLastPages = false;
-QList<QByteArray> UnopenedPages;
+QList<KeptPage> UnopenedPages;
 
 LineFileSaver &historySaver()
 {
@@ -42,13 +42,21 @@ LineFileSaver &lastPagesSaver()
     return saver;
 }
 
+// Each page as it stands, a page that has not loaded since the start with
+// what it was restored with.
 QList<QByteArray> openPagesInTabOrder()
 {
-    QList<QByteArray> addresses(frmMain->TabControl->count());
-    for (int slot = 0; slot < MaxPages; ++slot)
-        if (PageUsed[slot] && Pages[slot]->TabPos < addresses.size())
-            addresses[Pages[slot]->TabPos] = toAnsi(Pages[slot]->WB->LocationURL());
-    return addresses;
+    KeptPages kept;
+    kept.pages.resize(frmMain->TabControl->count());
+    kept.front = frmMain->TabControl->TabIndex();
+    for (int slot = 0; slot < MaxPages; ++slot) {
+        if (!PageUsed[slot] || Pages[slot]->TabPos >= kept.pages.size())
+            continue;
+        const TfrmPage &page = *Pages[slot];
+        kept.pages[page.TabPos] = {toAnsi(page.WB->LocationURL()), page.windowTitle(), page.WB->SavedHistory()};
+    }
+    kept.pages += UnopenedPages;
+    return keptPagesLines(kept);
 }
 
 } // namespace
@@ -56,7 +64,7 @@ QList<QByteArray> openPagesInTabOrder()
 void RememberOpenPages()
 {
     if (ReopenLastPages)
-        lastPagesSaver().save(lastPagesFilePath(), HistoryList(openPagesInTabOrder() + UnopenedPages));
+        lastPagesSaver().save(lastPagesFilePath(), HistoryList(openPagesInTabOrder()));
 }
 
 void FlushRememberedPages()
@@ -69,7 +77,7 @@ void SetReopenLastPages(bool reopen)
     ReopenLastPages = reopen;
     if (!reopen)
         UnopenedPages.clear();
-    lastPagesSaver().save(lastPagesFilePath(), reopen ? HistoryList(openPagesInTabOrder() + UnopenedPages) : HistoryList());
+    lastPagesSaver().save(lastPagesFilePath(), reopen ? HistoryList(openPagesInTabOrder()) : HistoryList());
 }
 
 ClosedPages &closedPages()

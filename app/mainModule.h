@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/HistoryList.h"
+#include "store/LastPages.h"
 
 #include <QByteArray>
 #include <QList>
@@ -32,7 +33,7 @@ extern QByteArray MyFavorite;
 extern bool ReopenLastPages;
 // What the pages file listed beyond the last free slot at the start: kept
 // at the file's end, after the open pages, so that none is lost.
-extern QList<QByteArray> UnopenedPages;
+extern QList<KeptPage> UnopenedPages;
 
 // Opens a page in the lowest free slot, on a new label at the end of the
 // strip, and sends it to URL. With every slot taken it does nothing at all.
