@@ -12,6 +12,7 @@
 #include "app/mainModule.h"
 #include "browser/Profile.h"
 #include "browser/WebBrowser.h"
+#include "main/WindowPlaceKeeper.h"
 #include "main/frmMain.h"
 #include "page/frmPage.h"
 #include "platform/AnsiText.h"
@@ -176,7 +177,11 @@ MainWindow openMainWindow(const StartOptions &options)
     frmMain = mainWindow.get();
     if (options.windowSize.isValid())
         mainWindow->resize(options.windowSize);
+    if (options.readStoredState)
+        restoreWindowPlace(*mainWindow);
     mainWindow->show();
+    if (options.readStoredState)
+        keepWindowPlace(*mainWindow);
     FoundFiles.clear();
     // The pages from last time come first, then what this start was given.
     // What finds no free page stays in the pages file, after the open ones.
