@@ -99,7 +99,10 @@ private slots:
         QVERIFY(back && back != first);
         QCOMPARE(back->Slot, 1);
         QCOMPARE(back->TabPos, main().TabControl->count() - 1);
-        QVERIFY(waitUntil([&] { return back->WB->LocationURL() == m_server.url("/two"); }, 30000));
+        // The address shows before the page has loaded; Back is pressed on
+        // the loaded page, as a user sees it.
+        LoadWatcher loads(*back->WB);
+        QVERIFY(loads.waitFor(m_server.url("/two")));
         QVERIFY(closedPages().isEmpty());
         // The address the page comes back on opens no suggestions.
         QTRY_COMPARE(back->edAddr->text(), m_server.url("/two"));
