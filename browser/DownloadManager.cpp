@@ -174,9 +174,14 @@ void DownloadManager::removeLeftover(const Download &download)
 
 void DownloadManager::showWindow(QWebEngineDownloadRequest *download)
 {
+    openWindow(ownerWindow(download))->add(download);
+}
+
+DownloadsWindow *DownloadManager::openWindow(QWidget *owner)
+{
     if (!m_window)
-        m_window = new DownloadsWindow(ownerWindow(download));
-    m_window->add(download);
+        m_window = new DownloadsWindow(owner);
     m_window->show();
     m_window->raise();
+    return m_window;
 }

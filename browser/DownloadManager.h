@@ -30,6 +30,9 @@ public:
 
     // The window, made when the first download starts; null before.
     DownloadsWindow *window() const;
+    // Shows the window, made over `owner` when there is none yet, and
+    // brings it in front.
+    DownloadsWindow *openWindow(QWidget *owner);
 
 private:
     void onDownloadRequested(QWebEngineDownloadRequest *download);

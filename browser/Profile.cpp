@@ -78,6 +78,12 @@ void clearDownloadList()
         window->removeFinished();
 }
 
+void showDownloadsWindow(QWidget *owner)
+{
+    DownloadsWindow *window = DownloadManager::of(sharedProfile())->openWindow(owner);
+    window->activateWindow();
+}
+
 void setInlinePicturesShown(bool shown)
 {
     inlinePicturesShown = shown;

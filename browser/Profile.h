@@ -1,6 +1,7 @@
 #pragma once
 
 class QWebEngineProfile;
+class QWidget;
 
 // The one profile every page shares. Cookies, local storage and site data
 // live under the user's data folder and the disk cache under the user's
@@ -16,6 +17,9 @@ void clearCache();
 void clearCookies();
 // Takes the downloads that ended off the "Downloads" window's list.
 void clearDownloadList();
+// Brings the "Downloads" window up again with the downloads of this run,
+// over `owner` when none was shown yet.
+void showDownloadsWindow(QWidget *owner);
 
 // Whether pages load their pictures by themselves: every page of the shared
 // profile follows it, those made before the call and after it.
