@@ -94,6 +94,12 @@ bool DownloadManager::mayQuit(QWidget *parent)
     box.exec();
     if (box.clickedButton() != quit)
         return false;
+    cancelRunning();
+    return true;
+}
+
+void DownloadManager::cancelRunning()
+{
     // The program may end before the engine reports the cancel.
     for (const Download &download : std::as_const(m_downloads)) {
         if (!isRunning(download.request))
@@ -102,7 +108,6 @@ bool DownloadManager::mayQuit(QWidget *parent)
         removeLeftover(download);
         QFile::remove(partPath(download.request));
     }
-    return true;
 }
 
 DownloadsWindow *DownloadManager::window() const

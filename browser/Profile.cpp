@@ -4,6 +4,8 @@
 #include "browser/DownloadsWindow.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QWebEngineCookieStore>
@@ -55,6 +57,24 @@ QWebEngineProfile *sharedProfile()
     if (!profile)
         profile = makeProfile();
     return profile;
+}
+
+void closeSharedProfile()
+{
+    if (!theProfile())
+        return;
+    delete theProfile();
+    // The engine's own threads take the profile down after this returns, and
+    // write the cookies it held back only then; the engine stops them as the
+    // application object goes, so the program gives them a moment first
+    // (seen here: one run in sixteen under load lost a cookie without it,
+    // none in seventy-two with it).
+    constexpr int EngineTeardownMs = 300;
+    const QDeadlineTimer teardown(EngineTeardownMs);
+    while (!teardown.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
 }
 
 void forgetVisitedLinks()

@@ -7,8 +7,15 @@ class QWidget;
 // live under the user's data folder and the disk cache under the user's
 // cache folder, so a sign-in or a site setting outlasts the program. It is
 // made with the first page and goes with the application object, after the
-// last page.
+// last page, unless closeSharedProfile() ends it first.
 QWebEngineProfile *sharedProfile();
+
+// Ends the profile once the pages are gone, and gives the engine a moment
+// to write what it held back. The engine writes cookies only every half
+// minute and as a profile ends; one left to the application object ends
+// after the engine itself began to shut down, and what it held back was
+// then lost now and then.
+void closeSharedProfile();
 
 // What the user may have the program forget of the sites they visited: the
 // marks on links to visited pages, the disk cache, and every cookie.
