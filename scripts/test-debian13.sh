@@ -9,12 +9,14 @@
 # The root lives outside the clone, in $KELVRO_DEBIAN13_ROOT
 # (/var/cache/kelvro/debian13 unless set), so that later runs and other
 # clones reuse it; it is checked to be whole first and made again when it is
-# not. A run sees the clone at /src and builds into its build-debian13/
-# folder. Everything the run mounts lives in a mount namespace of its own,
-# so no mount outlives the run, however it ends; the tests get a network
-# namespace of their own (loopback only), so that their Xvfb displays never
-# meet the machine's. With KELVRO_DEBIAN13_DISPLAY=:N, a COMMAND is also
-# given the machine's X display :N (for running the program by hand).
+# not, and it gets the packages scripts/build.sh lists for Debian 13. A run
+# sees the clone at /src and builds with scripts/build.sh into its
+# build-debian13/ folder. Everything a run mounts lives in a mount namespace
+# of its own, so no mount outlives the run, however it ends; the tests, and
+# a COMMAND, get a network namespace of their own (loopback only), so that
+# their Xvfb displays never meet the machine's. With
+# KELVRO_DEBIAN13_DISPLAY=:N, a COMMAND is also given the machine's X
+# display :N (for running the program by hand).
 # Needs root (or sudo). Uses every core unless CMAKE_BUILD_PARALLEL_LEVEL
 # and CTEST_PARALLEL_LEVEL say otherwise.
 set -euo pipefail
@@ -29,13 +31,12 @@ export PATH="/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"
 
 suite=trixie
 root="${KELVRO_DEBIAN13_ROOT:-/var/cache/kelvro/debian13}"
-# The same packages as scripts/build.sh's, under Debian 13's names.
-packages=(cmake make g++ clang libclang-rt-19-dev qt6-base-dev qt6-base-dev-tools qt6-webengine-dev
-          qt6-webengine-dev-tools libqt6svg6 libgl-dev xvfb xauth desktop-file-utils x11-utils poppler-utils)
-# Written last when the root is made: a root without it, or made for another
-# list of packages, is made again.
+# Written last when the root is made: a root without it is made again.
 stamp_file=etc/kelvro-debian13-root
-stamp="$suite: ${packages[*]}"
+jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+tests="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
+display="${KELVRO_DEBIAN13_DISPLAY:-}"
+[[ -z "$display" || "$display" =~ ^:[0-9]+$ ]] || { echo "debian13: KELVRO_DEBIAN13_DISPLAY must look like :N" >&2; exit 2; }
 
 for tool in debootstrap unshare; do
   if ! command -v "$tool" >/dev/null; then
@@ -59,14 +60,22 @@ host_mirror() {
 }
 
 root_is_whole() {
-  [[ -f "$root/$stamp_file" && "$(cat "$root/$stamp_file")" == "$stamp" ]] || return 1
+  [[ -f "$root/$stamp_file" ]] || return 1
   local file
-  for file in usr/bin/cmake usr/bin/g++ usr/bin/xvfb-run usr/bin/ctest \
-              usr/lib/x86_64-linux-gnu/cmake/Qt6WebEngineWidgets/Qt6WebEngineWidgetsConfig.cmake; do
-    [[ -e "$root/$file" ]] || return 1
+  for file in usr/bin/bash usr/bin/dpkg usr/bin/apt-get; do
+    [[ -x "$root/$file" ]] || return 1
   done
   # dpkg lists every package left half installed or half removed.
   [[ -z "$(chroot "$root" dpkg --audit 2>&1)" ]]
+}
+
+# The packages scripts/build.sh asks for on Debian 13 that the root lacks.
+missing_packages() {
+  local package
+  chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin bash -c "$(cat "$clone/scripts/build.sh")" build.sh --list-packages |
+    while read -r package; do
+      chroot "$root" dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || echo "$package"
+    done
 }
 
 # Removes a root, refusing when something is mounted inside it: that can
@@ -81,6 +90,21 @@ remove_root() {
   rm -rf --one-file-system -- "$dir"
 }
 
+# Installs packages into the root at $1 with the network, in a mount
+# namespace of its own.
+install_packages() {
+  local into="$1"; shift
+  unshare --mount --fork -- bash -euo pipefail -c '
+    into="$1"; shift
+    mount --make-rprivate /
+    mount -t proc proc "$into/proc"
+    mount --bind /dev "$into/dev"
+    cp /etc/resolv.conf "$into/etc/resolv.conf"
+    chroot "$into" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive \
+      sh -ec "apt-get update; apt-get install -y \"\$@\"; apt-get clean" sh "$@"
+  ' install "$into" "$@"
+}
+
 # Makes the root in a folder beside its place and moves it there when
 # complete, so that an interrupted making never leaves a root that looks
 # whole.
@@ -90,73 +114,77 @@ make_root() {
   echo "debian13: making the Debian 13 root in $root from $mirror"
   remove_root "$new"
   remove_root "$root"
-  mkdir -p "$(dirname "$root")"
   debootstrap --variant=minbase "$suite" "$new" "$mirror"
   echo "deb $mirror $suite main" >"$new/etc/apt/sources.list"
   # Package scripts must not start services in the root.
   printf '#!/bin/sh\nexit 101\n' >"$new/usr/sbin/policy-rc.d"
   chmod 755 "$new/usr/sbin/policy-rc.d"
-  unshare --mount --fork -- bash -euo pipefail -c '
-    new="$1"; shift
-    mount --make-rprivate /
-    mount -t proc proc "$new/proc"
-    mount --bind /dev "$new/dev"
-    cp /etc/resolv.conf "$new/etc/resolv.conf"
-    chroot "$new" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive \
-      sh -ec "apt-get update; apt-get install -y \"\$@\"; apt-get clean" sh "$@"
-  ' make-root "$new" "${packages[@]}"
-  echo "$stamp" >"$new/$stamp_file"
+  echo "$suite" >"$new/$stamp_file"
   mv -T "$new" "$root"
   echo "debian13: root made ($(du -sh "$root" | cut -f1))"
 }
 
-# Runs hold the lock shared; making the root holds it alone, so that no
-# root is removed under a run.
+# Runs a command in the root, in the clone, with the machine's network
+# ("networked") or in a network namespace of its own ("isolated").
+run_in_root() {
+  local network=() isolated="$1"
+  [[ $isolated == isolated ]] && network=(--net)
+  shift
+  # The namespaces end with their last process, and the mounts with them;
+  # --kill-child ends the run when this script is killed.
+  unshare --mount "${network[@]}" --pid --fork --kill-child -- bash -euo pipefail -c '
+    isolated="$1" root="$2" clone="$3" display="$4" jobs="$5" tests="$6"; shift 6
+    mount --make-rprivate /
+    if [[ $isolated == isolated ]]; then
+      ip link set lo up
+    else
+      cp /etc/resolv.conf "$root/etc/resolv.conf"
+    fi
+    mount -t proc proc "$root/proc"
+    mount --bind /dev "$root/dev"
+    mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
+    mount -t tmpfs -o mode=1777 tmp "$root/tmp"
+    mkdir -p "$root/src"
+    mount --bind "$clone" "$root/src"
+    environment=(PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+                 HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/runtime LANG=C.UTF-8 TERM="${TERM:-dumb}"
+                 CMAKE_BUILD_PARALLEL_LEVEL="$jobs" CTEST_PARALLEL_LEVEL="$tests")
+    if [[ -n "$display" ]]; then
+      socket="/tmp/.X11-unix/X${display#:}"
+      mkdir -p "$root/tmp/.X11-unix"
+      touch "$root$socket"
+      mount --bind "$socket" "$root$socket"
+      environment+=(DISPLAY="$display")
+    fi
+    mkdir -p -m 700 "$root/tmp/home" "$root/tmp/runtime"
+    exec chroot "$root" env -i "${environment[@]}" sh -c "cd /src && exec \"\$@\"" sh "$@"
+  ' debian13 "$isolated" "$root" "$clone" "$display" "$jobs" "$tests" "$@"
+}
+
+# Runs hold the lock shared; making or changing the root holds it alone, so
+# that nothing changes under a run.
 mkdir -p "$(dirname "$root")"
 exec 9>"$root.lock"
 flock -s 9
-if ! root_is_whole; then
+if ! root_is_whole || [[ -n "$(missing_packages)" ]]; then
   flock -x 9
   root_is_whole || make_root
+  mapfile -t missing < <(missing_packages)
+  if ((${#missing[@]})); then
+    install_packages "$root" "${missing[@]}"
+  fi
   flock -s 9
 fi
 
 if (($#)); then
-  command=("$@")
-else
-  jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
-  tests="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
-  command=(bash -euo pipefail -c "
-    export CMAKE_BUILD_PARALLEL_LEVEL=$jobs CTEST_PARALLEL_LEVEL=$tests
-    cmake -S . -B build-debian13 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVRO_BUILD_BENCH=ON
-    cmake --build build-debian13
-    (cd build-debian13 && ctest --output-on-failure --timeout 600)
-    bash scripts/check-install.sh build-debian13")
+  run_in_root isolated "$@"
+  exit
 fi
-
-display="${KELVRO_DEBIAN13_DISPLAY:-}"
-[[ -z "$display" || "$display" =~ ^:[0-9]+$ ]] || { echo "debian13: KELVRO_DEBIAN13_DISPLAY must look like :N" >&2; exit 2; }
-# The namespaces end with their last process: the mounts go with them.
-# --kill-child ends the run when this script is killed.
-exec unshare --mount --net --pid --fork --kill-child -- bash -euo pipefail -c '
-  root="$1" clone="$2" display="$3"; shift 3
-  mount --make-rprivate /
-  ip link set lo up
-  mount -t proc proc "$root/proc"
-  mount --bind /dev "$root/dev"
-  mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
-  mount -t tmpfs -o mode=1777 tmp "$root/tmp"
-  mkdir -p "$root/src"
-  mount --bind "$clone" "$root/src"
-  environment=(PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
-               HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/runtime LANG=C.UTF-8 TERM="${TERM:-dumb}")
-  if [[ -n "$display" ]]; then
-    socket="/tmp/.X11-unix/X${display#:}"
-    mkdir -p "$root/tmp/.X11-unix"
-    touch "$root$socket"
-    mount --bind "$socket" "$root$socket"
-    environment+=(DISPLAY="$display")
-  fi
-  mkdir -p -m 700 "$root/tmp/home" "$root/tmp/runtime"
-  exec chroot "$root" env -i "${environment[@]}" sh -c "cd /src && exec \"\$@\"" sh "$@"
-' debian13 "$root" "$clone" "$display" "${command[@]}"
+# The reference engine is fetched here, with this machine's npm and its
+# settings: the root's build then finds it in place.
+command -v npm >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y nodejs npm
+bash scripts/adblock-oracle.sh build-debian13
+run_in_root networked env KELVRO_BUILD_DIR=build-debian13 bash scripts/build.sh
+run_in_root isolated bash -euo pipefail -c '
+  (cd build-debian13 && ctest --output-on-failure --timeout 600)
+  bash scripts/check-install.sh build-debian13'
