@@ -35,6 +35,15 @@ namespace {
 const int ProgressMax = 100;
 const QUrl BlankPage(QStringLiteral("about:blank"));
 
+bool popupWindowsBlocked = true;
+
+// The site as the user knows it: its host, or the whole address where there
+// is none (a local file).
+QString siteOf(const QUrl &url)
+{
+    return url.host().isEmpty() ? url.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveFragment) : url.host();
+}
+
 } // namespace
 
 class TWebBrowser::EnginePage : public QWebEnginePage {
@@ -185,6 +194,10 @@ TWebBrowser::TWebBrowser(QWidget *parent)
         setFullScreen(request.toggleOn());
     });
     connect(page, &QWebEnginePage::linkHovered, this, &TWebBrowser::reportStatusText);
+    connect(page, &QWebEnginePage::windowCloseRequested, this, [this] {
+        if (m_openedByDocument)
+            callHandler(OnWindowClosing);
+    });
     connect(page, &QWebEnginePage::titleChanged, this, [this](const QString &title) {
         // The blank page has no address to show, and so no title either.
         callHandler(OnTitleChange, LocationURL().isEmpty() && title == BlankPage.toString() ? QString() : title);
@@ -294,15 +307,27 @@ void TWebBrowser::reportStatusText(const QString &text)
     callHandler(OnStatusTextChange, text);
 }
 
+void TWebBrowser::setPopupWindowsBlocked(bool blocked)
+{
+    popupWindowsBlocked = blocked;
+}
+
 // The request lives only while it is asked: the window goes into the
-// control given back now, or nowhere.
+// control given back now, or nowhere. A window no click, key or menu of
+// the user's asked for is a pop-up.
 void TWebBrowser::askNewWindow(QWebEngineNewWindowRequest &request)
 {
+    if (popupWindowsBlocked && !request.isUserInitiated()) {
+        showNotice(tr("Kelvro blocked a pop-up window from %1.").arg(siteOf(m_page->url())));
+        return;
+    }
     TWebBrowser *target = nullptr;
     bool cancel = false;
     callHandler(OnNewWindow2, target, cancel);
-    if (!cancel && target)
-        adoptNewWindow(request, *target->m_page);
+    if (cancel || !target)
+        return;
+    target->m_openedByDocument = true;
+    adoptNewWindow(request, *target->m_page);
 }
 
 // Qt WebEngine 6.4 never works out the web preferences of a window it made
@@ -327,10 +352,14 @@ void TWebBrowser::Navigate(const QString &address)
         m_page->setUrl(BlankPage);
         return;
     }
-    const QUrl url = QUrl::fromUserInput(address);
-    if (!url.isValid())
+    if (!takesAddress(address))
         throw Error(QStringLiteral("The address \"%1\" is not valid.").arg(address));
-    m_page->setUrl(url);
+    m_page->setUrl(QUrl::fromUserInput(address));
+}
+
+bool TWebBrowser::takesAddress(const QString &address)
+{
+    return address.isEmpty() || QUrl::fromUserInput(address).isValid();
 }
 
 void TWebBrowser::GoBack()

@@ -43,6 +43,8 @@ public:
     // way an address bar completes it. Throws Error for an address that
     // names no location at all.
     void Navigate(const QString &address);
+    // Whether Navigate takes the address rather than throwing.
+    static bool takesAddress(const QString &address);
     void GoBack();
     void GoForward();
     void Refresh();
@@ -63,6 +65,16 @@ public:
     // with that window, its opener, form data and referrer kept; or it sets
     // Cancel. Given neither, no window opens: the control keeps none.
     std::function<void(TWebBrowser *&ppDisp, bool &Cancel)> OnNewWindow2;
+    // The document closes its own window (a script's window.close()). The
+    // engine lets only a window a script opened do that, and the control
+    // raises it only for a window a document asked for, never for one the
+    // user opened.
+    std::function<void()> OnWindowClosing;
+
+    // Whether a window a document asks for without the user's click, key
+    // or menu is refused, with a word in the status bar. On until told
+    // otherwise; every control follows it at once.
+    static void setPopupWindowsBlocked(bool blocked);
 
     // A control that another window covers draws nothing, and its document
     // is told it is out of sight (as in a background tab); it goes on
@@ -126,6 +138,8 @@ private:
     void setFullScreen(bool on);
     void makeDocumentTools();
     void flashStatus(const QString &text);
+    // A word on what just happened, left up longer than a passing one.
+    void showNotice(const QString &text);
 
     QWebEngineView *m_view;
     EnginePage *m_page;
@@ -136,6 +150,8 @@ private:
     std::unique_ptr<FullScreenWindow> m_fullScreen;
     bool m_loading = false;
     bool m_covered = false;
+    // Filled with a window a document asked for.
+    bool m_openedByDocument = false;
     FindBar *m_findBar = nullptr;
     PageZoom *m_zoom = nullptr;
     PagePrinter *m_printer = nullptr;

@@ -7,6 +7,7 @@
 #include "store/BrowserSettings.h"
 #include "main/FavoritesMenu.h"
 #include "favorites/ShortcutFile.h"
+#include "store/PopupSetting.h"
 #include "tabs/TabArithmetic.h"
 #include "main/frmSettings.h"
 #include "page/frmPage.h"
@@ -116,6 +117,7 @@ void TfrmMain::FormCreate()
     // The engine takes the setting as the program starts and keeps it: the
     // button's hint promises a change only after a restart.
     setInlinePicturesShown(pagesLoadPictures(readInlinePictures()));
+    TWebBrowser::setPopupWindowsBlocked(readBlockPopups());
 }
 
 void TfrmMain::LoadPicturesSetting()

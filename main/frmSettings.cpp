@@ -18,6 +18,7 @@
 TfrmSettings::TfrmSettings(QWidget *owner) : QDialog(owner)
 {
     setupUi(this);
+    browsingOptions = std::make_unique<BrowsingOptions>(*this, *settingsLayout, settingsLayout->indexOf(settingsSpacer));
     setAttribute(Qt::WA_DeleteOnClose);
     m_adBlock = new AdBlockOptions(this);
     settingsLayout->insertWidget(settingsLayout->indexOf(grpBrowsingHistory), m_adBlock);
@@ -35,6 +36,7 @@ void TfrmSettings::loadFromStore()
     chkShowPictures->setChecked(m_picturesShown);
     edFavorites->setText(fromAnsi(m_favoritesShown));
     (m_lastPagesShown ? optStartLastPages : optStartBlank)->setChecked(true);
+    browsingOptions->loadFromStore();
     m_adBlock->loadFromStore();
 }
 
@@ -52,6 +54,7 @@ bool TfrmSettings::writeChanges()
             writeReopenLastPages(optStartLastPages->isChecked());
             SetReopenLastPages(optStartLastPages->isChecked());
         }
+        browsingOptions->writeChanges();
         m_adBlock->writeChanges();
     } catch (const std::exception &error) {
         Application::instance()->showError(

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "main/BrowsingOptions.h"
 #include "ui_frmSettings.h"
 
 #include <QByteArray>
 #include <QDialog>
+
+#include <memory>
 
 class AdBlockOptions;
 
@@ -37,4 +40,8 @@ private:
     QByteArray m_favoritesShown;
     bool m_lastPagesShown = false;
     AdBlockOptions *m_adBlock;
+
+public:
+    // The search address and pop-up windows.
+    std::unique_ptr<BrowsingOptions> browsingOptions;
 };

@@ -1,8 +1,8 @@
-#include "history/HistorySaver.h"
+#include "history/LineFileSaver.h"
 
-HistorySaver::HistorySaver() : m_thread([this] { run(); }) {}
+LineFileSaver::LineFileSaver() : m_thread([this] { run(); }) {}
 
-HistorySaver::~HistorySaver()
+LineFileSaver::~LineFileSaver()
 {
     {
         const std::lock_guard lock(m_mutex);
@@ -12,7 +12,7 @@ HistorySaver::~HistorySaver()
     m_thread.join();
 }
 
-void HistorySaver::save(const QString &path, HistoryList history)
+void LineFileSaver::save(const QString &path, HistoryList history)
 {
     {
         const std::lock_guard lock(m_mutex);
@@ -21,13 +21,13 @@ void HistorySaver::save(const QString &path, HistoryList history)
     m_changed.notify_all();
 }
 
-void HistorySaver::flush()
+void LineFileSaver::flush()
 {
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return !m_pending && !m_writing; });
 }
 
-void HistorySaver::run()
+void LineFileSaver::run()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {

@@ -9,19 +9,21 @@
 #include <optional>
 #include <thread>
 
-// Saves the history file away from the user-interface thread, so that a
-// record never waits for the disk while every save still reaches the disk
-// whole. A request replaces any the saver has not started on: the file
-// always ends up holding the latest history, and a burst of records costs
-// one write. A failed save is dropped; the next request writes the whole
-// history again.
-class HistorySaver {
+// Saves a file of lines, one an entry as the history file keeps them, away
+// from the user-interface thread, so that a change never waits for the disk
+// while every save still reaches the disk whole. The history and the pages
+// from last time each have one. The lines are a HistoryList, whose copies
+// share their entries, so a snapshot of a long history costs nothing. A
+// request replaces any the saver has not started on: the file always ends
+// up holding the latest lines, and a burst of changes costs one write. A
+// failed save is dropped; the next request writes all the lines again.
+class LineFileSaver {
 public:
-    HistorySaver();
+    LineFileSaver();
     // Finishes the pending save first: nothing recorded is lost at exit.
-    ~HistorySaver();
-    HistorySaver(const HistorySaver &) = delete;
-    HistorySaver &operator=(const HistorySaver &) = delete;
+    ~LineFileSaver();
+    LineFileSaver(const LineFileSaver &) = delete;
+    LineFileSaver &operator=(const LineFileSaver &) = delete;
 
     // `history` is a snapshot: it shares the caller's entries, and the
     // caller's later changes copy on write only the part they change.
