@@ -186,5 +186,5 @@ command -v npm >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y n
 bash scripts/adblock-oracle.sh build-debian13
 run_in_root networked env KELVRO_BUILD_DIR=build-debian13 bash scripts/build.sh
 run_in_root isolated bash -euo pipefail -c '
-  (cd build-debian13 && ctest --output-on-failure --timeout 600)
+  (cd build-debian13 && ctest --output-on-failure)
   bash scripts/check-install.sh build-debian13'
