@@ -9,6 +9,7 @@
 #include "browser/SitePrompts.h"
 #include "browser/ViewSight.h"
 #include "platform/Error.h"
+#include "saver/MemorySaverRules.h"
 
 #include <QAuthenticator>
 #include <QCoreApplication>
@@ -28,6 +29,7 @@
 #include <QWebEngineView>
 
 #include <exception>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -46,6 +48,37 @@ QString siteOf(const QUrl &url)
 
 } // namespace
 
+// Counts one of the page's own questions as open while it is asked: a page
+// waiting for an answer keeps its process.
+class OpenQuestion {
+public:
+    explicit OpenQuestion(TWebBrowser *browser) : m_browser(browser) { ++m_browser->m_openQuestions; }
+    ~OpenQuestion() { --m_browser->m_openQuestions; }
+    OpenQuestion(const OpenQuestion &) = delete;
+    OpenQuestion &operator=(const OpenQuestion &) = delete;
+
+private:
+    TWebBrowser *m_browser;
+};
+
+namespace {
+
+bool isCapture(QWebEnginePage::Feature feature)
+{
+    switch (feature) {
+    case QWebEnginePage::MediaAudioCapture:
+    case QWebEnginePage::MediaVideoCapture:
+    case QWebEnginePage::MediaAudioVideoCapture:
+    case QWebEnginePage::DesktopVideoCapture:
+    case QWebEnginePage::DesktopAudioVideoCapture:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 class TWebBrowser::EnginePage : public QWebEnginePage {
 public:
     EnginePage(TWebBrowser *owner) : QWebEnginePage(sharedProfile(), owner), m_owner(owner)
@@ -53,13 +86,16 @@ public:
         // The questions a site raises are asked over the window that shows
         // the page.
         connect(this, &QWebEnginePage::authenticationRequired, this, [this](const QUrl &url, QAuthenticator *auth) {
+            OpenQuestion open(m_owner);
             SignInDialog::ask(shownIn(), url.host(), auth);
         });
         connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
                 [this](const QUrl &, QAuthenticator *auth, const QString &proxyHost) {
+                    OpenQuestion open(m_owner);
                     SignInDialog::ask(shownIn(), tr("The proxy %1").arg(proxyHost), auth);
                 });
         connect(this, &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError &error) {
+            OpenQuestion open(m_owner);
             answerCertificate(error);
         });
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
@@ -71,12 +107,41 @@ public:
         });
 #else
         connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl &origin, Feature feature) {
-            const bool allowed = allowFeature(shownIn(), origin, feature);
+            bool allowed = false;
+            {
+                OpenQuestion open(m_owner);
+                allowed = allowFeature(shownIn(), origin, feature);
+            }
+            if (allowed && isCapture(feature))
+                m_owner->m_capturing = true;
             setFeaturePermission(origin, feature, allowed ? PermissionGrantedByUser : PermissionDeniedByUser);
         });
 #endif
         connect(this, &QWebEnginePage::newWindowRequested, this,
                 [this](QWebEngineNewWindowRequest &request) { m_owner->askNewWindow(request); });
+    }
+
+protected:
+    void javaScriptAlert(const QUrl &origin, const QString &message) override
+    {
+        OpenQuestion open(m_owner);
+        QWebEnginePage::javaScriptAlert(origin, message);
+    }
+    bool javaScriptConfirm(const QUrl &origin, const QString &message) override
+    {
+        OpenQuestion open(m_owner);
+        return QWebEnginePage::javaScriptConfirm(origin, message);
+    }
+    bool javaScriptPrompt(const QUrl &origin, const QString &message, const QString &value, QString *result) override
+    {
+        OpenQuestion open(m_owner);
+        return QWebEnginePage::javaScriptPrompt(origin, message, value, result);
+    }
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
+                            const QStringList &acceptedMimeTypes) override
+    {
+        OpenQuestion open(m_owner);
+        return QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes);
     }
 
 private:
@@ -182,6 +247,7 @@ TWebBrowser::TWebBrowser(QWidget *parent)
     makeDocumentTools();
     m_page->setUrlRequestInterceptor(m_adBlock);
     connect(m_adBlock, &AdBlockInterceptor::blockedCountChanged, this, &TWebBrowser::blockedRequestsChanged);
+    watchForLeaving();
 
     QWebEnginePage *page = m_page;
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
@@ -203,6 +269,8 @@ TWebBrowser::TWebBrowser(QWidget *parent)
         callHandler(OnTitleChange, LocationURL().isEmpty() && title == BlankPage.toString() ? QString() : title);
     });
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
+        // What the last document was granted ends with it.
+        m_capturing = false;
         showLayer(m_view);
         m_loading = true;
         reportProgress(0);
@@ -218,6 +286,8 @@ TWebBrowser::TWebBrowser(QWidget *parent)
             return;
         m_loading = false;
         reportProgress(ProgressMax);
+        if (std::exchange(m_tellReloaded, false))
+            reportStatusText(tr("This page was reloaded to save memory."));
     });
 }
 
@@ -348,6 +418,8 @@ void TWebBrowser::adoptNewWindow(QWebEngineNewWindowRequest &request, QWebEngine
 
 void TWebBrowser::Navigate(const QString &address)
 {
+    // Sent elsewhere, the page keeps the history it was restored with.
+    LoadNow();
     if (address.isEmpty()) {
         m_page->setUrl(BlankPage);
         return;
@@ -364,16 +436,22 @@ bool TWebBrowser::takesAddress(const QString &address)
 
 void TWebBrowser::GoBack()
 {
+    LoadNow();
     m_page->triggerAction(QWebEnginePage::Back);
 }
 
 void TWebBrowser::GoForward()
 {
+    LoadNow();
     m_page->triggerAction(QWebEnginePage::Forward);
 }
 
 void TWebBrowser::Refresh()
 {
+    if (m_loadsLater) {
+        LoadNow();
+        return;
+    }
     m_page->triggerAction(QWebEnginePage::Reload);
 }
 
@@ -384,8 +462,15 @@ void TWebBrowser::Stop()
 
 QString TWebBrowser::LocationURL() const
 {
+    if (m_loadsLater)
+        return m_laterAddress;
     const QUrl url = m_page->url();
     return url.isEmpty() || url == BlankPage ? QString() : url.toString();
+}
+
+QWebEnginePage *TWebBrowser::enginePage() const
+{
+    return m_page;
 }
 
 bool TWebBrowser::Busy() const
@@ -411,8 +496,13 @@ QString TWebBrowser::engineVersion()
 
 void TWebBrowser::setCovered(bool covered)
 {
+    if (covered && !m_covered)
+        m_coveredSinceMs = saverClockMs();
+    const bool comesBack = !covered && m_covered && isMemoryFreed();
     m_covered = covered;
     showLayer(m_layers->currentWidget());
+    if (comesBack)
+        comeBackFromFreedMemory();
 }
 
 bool TWebBrowser::isCovered() const

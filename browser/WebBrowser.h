@@ -82,6 +82,30 @@ public:
     void setCovered(bool covered);
     bool isCovered() const;
 
+    // --- Freeing the memory of a page not looked at ---
+    // When the control was last covered, on the memory saver's clock.
+    qint64 coveredSinceMs() const;
+    // Whether nothing that lives only in the engine's page process stands in
+    // the way of letting it go: the control is covered, plays no sound, uses
+    // no camera, microphone or screen, fills no screen, has no download it
+    // started running and no print or question of its own open.
+    bool mayFreeMemory() const;
+    // Lets the engine's page process and drawing go once the document, asked
+    // first, holds nothing the user typed since its load and no handler that
+    // asks before leaving. The address, title, history and zoom stay; the
+    // page loads again from its history when it comes back into sight, with
+    // a word in the status text. `done` learns whether it was let go.
+    void FreeMemory(std::function<void(bool freed)> done = {});
+    // Let go, or restored for later, and not loaded since.
+    bool isMemoryFreed() const;
+
+    // The control shows `address` with `history` as a page whose memory was
+    // freed: nothing loads until it comes into sight (or LoadNow), and then
+    // it loads from the history, or `address` when the history is unreadable.
+    void restoreHistoryLater(const QString &address, const QByteArray &history);
+    // Loads a page restored for later at once.
+    void LoadNow();
+
     // Asks before the program ends with downloads running; false: the user
     // keeps them, and the program goes on.
     static bool MayQuit(QWidget *parent);
@@ -138,6 +162,13 @@ private:
     void setFullScreen(bool on);
     void makeDocumentTools();
     void flashStatus(const QString &text);
+    // The control's page, wherever it is shown.
+    QWebEnginePage *enginePage() const;
+    void watchForLeaving();
+    void askDocumentWhetherItKeepsInput(std::function<void(bool keeps)> answer);
+    void comeBackFromFreedMemory();
+
+    friend class OpenQuestion;
     // A word on what just happened, left up longer than a passing one.
     void showNotice(const QString &text);
 
@@ -158,4 +189,17 @@ private:
     // Puts the browser's own status text back after a passing word.
     QTimer *m_statusFlash = nullptr;
     QString m_statusText;
+
+    qint64 m_coveredSinceMs = 0;
+    // Granted the camera, the microphone or the screen since its last load.
+    bool m_capturing = false;
+    // The page's own questions open (its script's boxes, sign-in,
+    // certificate, permission, file choice).
+    int m_openQuestions = 0;
+    // Restored for later: what loads when the control comes into sight.
+    bool m_loadsLater = false;
+    // Brought back after its memory was freed: says so once it has loaded.
+    bool m_tellReloaded = false;
+    QString m_laterAddress;
+    QByteArray m_laterHistory;
 };

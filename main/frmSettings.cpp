@@ -5,6 +5,7 @@
 #include "main/AdBlockOptions.h"
 #include "store/BrowserSettings.h"
 #include "main/DeleteHistoryBox.h"
+#include "main/MemorySaverChoice.h"
 #include "platform/AnsiText.h"
 #include "platform/Application.h"
 
@@ -19,6 +20,8 @@ TfrmSettings::TfrmSettings(QWidget *owner) : QDialog(owner)
 {
     setupUi(this);
     browsingOptions = std::make_unique<BrowsingOptions>(*this, *settingsLayout, settingsLayout->indexOf(settingsSpacer));
+    m_memorySaver = new MemorySaverChoice(this);
+    settingsLayout->insertWidget(settingsLayout->indexOf(grpBrowsingHistory), m_memorySaver);
     setAttribute(Qt::WA_DeleteOnClose);
     m_adBlock = new AdBlockOptions(this);
     settingsLayout->insertWidget(settingsLayout->indexOf(grpBrowsingHistory), m_adBlock);
@@ -38,6 +41,7 @@ void TfrmSettings::loadFromStore()
     (m_lastPagesShown ? optStartLastPages : optStartBlank)->setChecked(true);
     browsingOptions->loadFromStore();
     m_adBlock->loadFromStore();
+    m_memorySaver->load();
 }
 
 bool TfrmSettings::writeChanges()
@@ -56,6 +60,7 @@ bool TfrmSettings::writeChanges()
         }
         browsingOptions->writeChanges();
         m_adBlock->writeChanges();
+        m_memorySaver->writeIfChanged();
     } catch (const std::exception &error) {
         Application::instance()->showError(
             QStringLiteral("The settings could not be saved.\n%1").arg(QString::fromUtf8(error.what())));

@@ -9,6 +9,7 @@
 #include <memory>
 
 class AdBlockOptions;
+class MemorySaverChoice;
 
 // The browser's settings window, "Internet Options": a window of its own
 // over the frame and not modal, editing the inline-pictures setting, the
@@ -40,6 +41,7 @@ private:
     QByteArray m_favoritesShown;
     bool m_lastPagesShown = false;
     AdBlockOptions *m_adBlock;
+    MemorySaverChoice *m_memorySaver;
 
 public:
     // The search address and pop-up windows.
