@@ -17,6 +17,11 @@ class QWidget;
 // certificate; "Go back" is asked again at the next visit.
 bool allowCertificate(QWidget *parent, const QWebEngineCertificateError &error);
 
+// Why a host's pages are not secure: the engine's words on the certificate
+// the user let pass with "Continue anyway" in this run; empty for a host
+// they never did.
+QString certificateOverridden(const QString &host);
+
 // What a site may ask to use. Qt 6.8 names these in a class of their own
 // (and adds the clipboard and the local fonts); the page's own list before.
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
