@@ -2,6 +2,7 @@
 
 #include "adblock/BlockingPolicy.h"
 #include "browser/AdBlockInterceptor.h"
+#include "browser/DevToolsWindow.h"
 #include "browser/DocumentLayers.h"
 #include "browser/DownloadManager.h"
 #include "browser/Profile.h"
@@ -64,14 +65,15 @@ private:
 
 namespace {
 
-bool isCapture(QWebEnginePage::Feature feature)
+bool isCapture(SiteFeature feature)
 {
+    using enum SiteFeature;
     switch (feature) {
-    case QWebEnginePage::MediaAudioCapture:
-    case QWebEnginePage::MediaVideoCapture:
-    case QWebEnginePage::MediaAudioVideoCapture:
-    case QWebEnginePage::DesktopVideoCapture:
-    case QWebEnginePage::DesktopAudioVideoCapture:
+    case MediaAudioCapture:
+    case MediaVideoCapture:
+    case MediaAudioVideoCapture:
+    case DesktopVideoCapture:
+    case DesktopAudioVideoCapture:
         return true;
     default:
         return false;
@@ -102,16 +104,19 @@ public:
             OpenQuestion open(m_owner);
             answerCertificate(error);
         });
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        connect(this, &QWebEnginePage::permissionRequested, this, [this](QWebEnginePermission permission) {
+            if (askFeature(permission.origin(), permission.permissionType()))
+                permission.grant();
+            else
+                permission.deny();
+        });
+#else
         connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl &origin, Feature feature) {
-            bool allowed = false;
-            {
-                OpenQuestion open(m_owner);
-                allowed = allowFeature(shownIn(), origin, feature);
-            }
-            if (allowed && isCapture(feature))
-                m_owner->m_capturing = true;
+            const bool allowed = askFeature(origin, feature);
             setFeaturePermission(origin, feature, allowed ? PermissionGrantedByUser : PermissionDeniedByUser);
         });
+#endif
         connect(this, &QWebEnginePage::newWindowRequested, this,
                 [this](QWebEngineNewWindowRequest &request) { m_owner->askNewWindow(request); });
     }
@@ -140,6 +145,20 @@ protected:
     }
 
 private:
+    // The user's answer to a site's question, asked while counted as open;
+    // a capture allowed marks the page as capturing.
+    bool askFeature(const QUrl &origin, SiteFeature feature)
+    {
+        bool allowed = false;
+        {
+            OpenQuestion open(m_owner);
+            allowed = allowFeature(shownIn(), origin, feature);
+        }
+        if (allowed && isCapture(feature))
+            m_owner->m_capturing = true;
+        return allowed;
+    }
+
     // The page's own window, or the full-screen one while the page fills the
     // screen: a box over the window behind would pull that over the page.
     QWidget *shownIn() const
@@ -299,6 +318,8 @@ TWebBrowser::~TWebBrowser()
     // it. Putting it back into the control's own view would rebuild widgets
     // whose parents are being taken down (the program ending in full screen).
     m_fullScreen.reset();
+    // The tools let go of the page before it goes.
+    delete m_devTools.data();
 }
 
 // Shown instead of a page whose process is gone, so that the user sees
@@ -385,7 +406,8 @@ void TWebBrowser::setAskingAboutCertificate(bool asking)
 }
 
 // The mark follows the host shown: on for a host whose certificate the user
-// let pass, once on each arrival there, off anywhere else.
+// let pass, with a notice on each arrival there, off anywhere else, where
+// the notice goes too.
 void TWebBrowser::updateNotSecure()
 {
     const QUrl url = m_page->url();
@@ -399,8 +421,14 @@ void TWebBrowser::updateNotSecure()
     const bool arriving = m_notSecure.isEmpty();
     m_notSecure = why;
     callHandler(OnNotSecureChange, why);
-    if (arriving)
-        showNotice(why);
+    if (why.isEmpty()) {
+        endNotice(m_notSecureNotice);
+        return;
+    }
+    if (arriving) {
+        m_notSecureNotice = tr("Not secure: you let the certificate of %1 pass.").arg(url.host());
+        showNotice(m_notSecureNotice);
+    }
 }
 
 void TWebBrowser::reportStatusText(const QString &text)
@@ -435,11 +463,12 @@ void TWebBrowser::askNewWindow(QWebEngineNewWindowRequest &request)
 // for a script and that openIn hands to a page: they stay null, and the
 // engine reads them when the window first draws a document it was given
 // without a navigation (document.write into its first about:blank), which
-// ends the whole program. Two calls around openIn, both needed, have the
-// preferences made: an empty script starts the page's engine side before it
-// takes the window, and a settings pass after it makes the engine compute
-// them. The pass resets an attribute that only the profile sets, so no
-// value changes.
+// ends the whole program. Two calls around openIn have the preferences
+// made (a bare program needed both): an empty script starts the page's
+// engine side before it takes the window, and a settings pass after it
+// makes the engine compute them. The pass resets an attribute that only the profile sets, so no
+// value changes. Qt WebEngine 6.8.2 no longer crashes without them; they
+// stay for the versions before it.
 void TWebBrowser::adoptNewWindow(QWebEngineNewWindowRequest &request, QWebEnginePage &page)
 {
     page.runJavaScript(QString(), QWebEngineScript::ApplicationWorld);
