@@ -103,8 +103,8 @@ private slots:
         QVERIFY(back);
         QCOMPARE(back->Slot, 1);
         QCOMPARE(back->TabPos, main().TabControl->count() - 1);
-        // The address shows before the page has loaded; Back is pressed on
-        // the loaded page, as a user sees it.
+        // Back only once the page's load has completed: the address shows
+        // early, and a load cut short may end the next one's progress.
         LoadWatcher loads(*back->WB);
         QVERIFY(loads.waitFor(m_server.url("/two")));
         QVERIFY(closedPages().isEmpty());
