@@ -4,7 +4,7 @@
 #include "store/FavoriteStore.h"
 #include "history/HistoryPath.h"
 #include "history/HistoryList.h"
-#include "history/HistorySaver.h"
+#include "history/LineFileSaver.h"
 #include "store/LastPages.h"
 #include "handover/ProgramClaim.h"
 #include "handover/StartAddresses.h"
@@ -173,7 +173,7 @@ int runKelvro(Application &app, ProgramClaim claim)
     QObject::connect(mainWindow.get(), &TfrmMain::closed, &app, [] { QCoreApplication::exit(0); });
     const int code = app.exec();
     oneProgram.stopListening();
-    TheHistorySaver().flush();
+    historySaver().flush();
     FlushRememberedPages();
     mainWindow.reset();
     oneProgram.release();

@@ -1,7 +1,7 @@
 #include "app/mainModule.h"
 
 #include "history/HistoryPath.h"
-#include "history/HistorySaver.h"
+#include "history/LineFileSaver.h"
 #include "store/LastPages.h"
 #include "browser/Profile.h"
 #include "closedpages/ClosedPages.h"
@@ -16,17 +16,17 @@ QList<QByteArray> FoundFiles;
 QByteArray MyFavorite;
 bool ReopenLastPages = false;
 
-HistorySaver &TheHistorySaver()
+LineFileSaver &historySaver()
 {
     // Made at the first record; gone, with its last save done, at exit.
-    static HistorySaver saver;
+    static LineFileSaver saver;
     return saver;
 }
 
 void DeleteHistory()
 {
     History.clear();
-    TheHistorySaver().save(historyFilePath(), History);
+    historySaver().save(historyFilePath(), History);
     for (int slot = 0; slot < MaxPages; ++slot)
         if (PageUsed[slot])
             Pages[slot]->ForgetSuggestions();
@@ -35,9 +35,9 @@ void DeleteHistory()
 
 namespace {
 
-HistorySaver &lastPagesSaver()
+LineFileSaver &lastPagesSaver()
 {
-    static HistorySaver saver;
+    static LineFileSaver saver;
     return saver;
 }
 
@@ -55,7 +55,7 @@ QList<QByteArray> openPagesInTabOrder()
 void RememberOpenPages()
 {
     if (ReopenLastPages)
-        lastPagesSaver().save(lastPagesFilePath(), openPagesInTabOrder());
+        lastPagesSaver().save(lastPagesFilePath(), HistoryList(openPagesInTabOrder()));
 }
 
 void FlushRememberedPages()
@@ -66,7 +66,7 @@ void FlushRememberedPages()
 void SetReopenLastPages(bool reopen)
 {
     ReopenLastPages = reopen;
-    lastPagesSaver().save(lastPagesFilePath(), reopen ? openPagesInTabOrder() : QList<QByteArray>());
+    lastPagesSaver().save(lastPagesFilePath(), reopen ? HistoryList(openPagesInTabOrder()) : HistoryList());
 }
 
 ClosedPages &closedPages()

@@ -21,8 +21,8 @@ extern std::array<bool, MaxPages> PageUsed;
 // Visited addresses, newest first.
 extern HistoryList History;
 // The one saver that writes History to its file after every record.
-class HistorySaver;
-HistorySaver &TheHistorySaver();
+class LineFileSaver;
+LineFileSaver &historySaver();
 // Full paths collected by the favorites search.
 extern QList<QByteArray> FoundFiles;
 // The personal favorite address.

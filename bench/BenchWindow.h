@@ -1,7 +1,7 @@
 #pragma once
 
 #include "history/HistoryPath.h"
-#include "history/HistorySaver.h"
+#include "history/LineFileSaver.h"
 #include "app/Startup.h"
 #include "app/mainModule.h"
 
@@ -26,7 +26,7 @@ public:
     HistoryLeftAsFound() : m_existed(QFile::exists(historyFilePath())) {}
     ~HistoryLeftAsFound()
     {
-        TheHistorySaver().flush();
+        historySaver().flush();
         if (!m_existed)
             QFile::remove(historyFilePath());
     }

@@ -8,7 +8,7 @@
 #include "BenchWindow.h"
 #include "Options.h"
 #include "history/HistoryList.h"
-#include "history/HistorySaver.h"
+#include "history/LineFileSaver.h"
 #include "app/mainModule.h"
 #include "browser/WebBrowser.h"
 #include "main/frmMain.h"
@@ -101,20 +101,20 @@ int main(int argc, char **argv)
         int round = 0;
         const auto recordAndRequest = [&] {
             recordAddress(working, "https://new.example/" + QByteArray::number(round));
-            TheHistorySaver().save(path, working);
+            historySaver().save(path, working);
         };
-        const double record = medianMs(7, [&] { ++round; TheHistorySaver().flush(); }, recordAndRequest);
+        const double record = medianMs(7, [&] { ++round; historySaver().flush(); }, recordAndRequest);
         const double recordWhileSaving = medianMs(
             7,
             [&] {
                 ++round;
-                TheHistorySaver().flush();
-                TheHistorySaver().save(path, working);
+                historySaver().flush();
+                historySaver().save(path, working);
             },
             recordAndRequest);
-        const double onDisk = medianMs(5, [&] { ++round; TheHistorySaver().flush(); }, [&] {
+        const double onDisk = medianMs(5, [&] { ++round; historySaver().flush(); }, [&] {
             recordAndRequest();
-            TheHistorySaver().flush();
+            historySaver().flush();
         });
         working.clear();
 

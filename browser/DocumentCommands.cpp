@@ -14,6 +14,8 @@ namespace {
 // How long a word of the control's own (the zoom level) stays in the status
 // bar before the browser's status text comes back.
 const int StatusFlashMs = 1500;
+// A notice (a blocked window, a file written) is read, not glanced at.
+const int NoticeMs = 6000;
 
 } // namespace
 
@@ -37,7 +39,6 @@ void TWebBrowser::makeDocumentTools()
 
     m_statusFlash = new QTimer(this);
     m_statusFlash->setSingleShot(true);
-    m_statusFlash->setInterval(StatusFlashMs);
     connect(m_statusFlash, &QTimer::timeout, this, [this] { reportStatusText(m_statusText); });
     // A status text of the browser's own replaces the word at once.
     connect(page, &QWebEnginePage::linkHovered, this, [this](const QString &text) {
@@ -49,7 +50,13 @@ void TWebBrowser::makeDocumentTools()
 void TWebBrowser::flashStatus(const QString &text)
 {
     reportStatusText(text);
-    m_statusFlash->start();
+    m_statusFlash->start(StatusFlashMs);
+}
+
+void TWebBrowser::showNotice(const QString &text)
+{
+    reportStatusText(text);
+    m_statusFlash->start(NoticeMs);
 }
 
 void TWebBrowser::runDocumentCommand(BrowserCommand command)

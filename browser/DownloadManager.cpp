@@ -73,6 +73,13 @@ int DownloadManager::runningCount() const
                              [](const Download &download) { return isRunning(download.request); }));
 }
 
+bool DownloadManager::runsFor(const QWebEnginePage *page) const
+{
+    return std::any_of(m_downloads.begin(), m_downloads.end(), [page](const Download &download) {
+        return isRunning(download.request) && download.request->page() == page;
+    });
+}
+
 bool DownloadManager::mayQuit(QWidget *parent)
 {
     const int running = runningCount();

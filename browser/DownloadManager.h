@@ -6,6 +6,7 @@
 
 class DownloadsWindow;
 class QWebEngineDownloadRequest;
+class QWebEnginePage;
 class QWebEngineProfile;
 class QWidget;
 
@@ -21,6 +22,8 @@ public:
     static DownloadManager *of(QWebEngineProfile *profile);
 
     int runningCount() const;
+    // Whether a download that `page` started is still running.
+    bool runsFor(const QWebEnginePage *page) const;
     // True when nothing runs, or the user chose to quit anyway; the running
     // downloads are then cancelled.
     bool mayQuit(QWidget *parent);

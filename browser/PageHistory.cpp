@@ -16,6 +16,10 @@ constexpr QDataStream::Version StreamVersion = QDataStream::Qt_6_4;
 
 QByteArray TWebBrowser::SavedHistory() const
 {
+    // A page restored for later has loaded nothing yet: its history is
+    // still the one it was given.
+    if (m_loadsLater)
+        return m_laterHistory;
     QByteArray saved;
     QDataStream out(&saved, QIODevice::WriteOnly);
     out.setVersion(StreamVersion);

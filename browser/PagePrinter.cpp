@@ -71,6 +71,11 @@ bool PagePrinter::isPrinting()
     return printing != nullptr;
 }
 
+bool PagePrinter::isPrintingThis() const
+{
+    return printing == this;
+}
+
 void PagePrinter::askAndPrint()
 {
     if (printing) {

@@ -22,6 +22,8 @@ public:
     void request();
     // Whether any page's print is being asked for or under way.
     static bool isPrinting();
+    // Whether this page's print is being asked for or under way.
+    bool isPrintingThis() const;
 
 signals:
     // The request was turned away, in words for the user.

@@ -9,6 +9,7 @@
 #include "browser/SitePrompts.h"
 #include "browser/ViewSight.h"
 #include "platform/Error.h"
+#include "saver/MemorySaverRules.h"
 
 #include <QAuthenticator>
 #include <QCoreApplication>
@@ -28,12 +29,53 @@
 #include <QWebEngineView>
 
 #include <exception>
+#include <utility>
 #include <unistd.h>
 
 namespace {
 
 const int ProgressMax = 100;
 const QUrl BlankPage(QStringLiteral("about:blank"));
+
+bool popupWindowsBlocked = true;
+
+// The site as the user knows it: its host, or the whole address where there
+// is none (a local file).
+QString siteOf(const QUrl &url)
+{
+    return url.host().isEmpty() ? url.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveFragment) : url.host();
+}
+
+} // namespace
+
+// Counts one of the page's own questions as open while it is asked: a page
+// waiting for an answer keeps its process.
+class OpenQuestion {
+public:
+    explicit OpenQuestion(TWebBrowser *browser) : m_browser(browser) { ++m_browser->m_openQuestions; }
+    ~OpenQuestion() { --m_browser->m_openQuestions; }
+    OpenQuestion(const OpenQuestion &) = delete;
+    OpenQuestion &operator=(const OpenQuestion &) = delete;
+
+private:
+    TWebBrowser *m_browser;
+};
+
+namespace {
+
+bool isCapture(QWebEnginePage::Feature feature)
+{
+    switch (feature) {
+    case QWebEnginePage::MediaAudioCapture:
+    case QWebEnginePage::MediaVideoCapture:
+    case QWebEnginePage::MediaAudioVideoCapture:
+    case QWebEnginePage::DesktopVideoCapture:
+    case QWebEnginePage::DesktopAudioVideoCapture:
+        return true;
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
@@ -44,21 +86,53 @@ public:
         // The questions a site raises are asked over the window that shows
         // the page.
         connect(this, &QWebEnginePage::authenticationRequired, this, [this](const QUrl &url, QAuthenticator *auth) {
+            OpenQuestion open(m_owner);
             SignInDialog::ask(shownIn(), url.host(), auth);
         });
         connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
                 [this](const QUrl &, QAuthenticator *auth, const QString &proxyHost) {
+                    OpenQuestion open(m_owner);
                     SignInDialog::ask(shownIn(), tr("The proxy %1").arg(proxyHost), auth);
                 });
         connect(this, &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError &error) {
+            OpenQuestion open(m_owner);
             answerCertificate(error);
         });
         connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl &origin, Feature feature) {
-            const bool allowed = allowFeature(shownIn(), origin, feature);
+            bool allowed = false;
+            {
+                OpenQuestion open(m_owner);
+                allowed = allowFeature(shownIn(), origin, feature);
+            }
+            if (allowed && isCapture(feature))
+                m_owner->m_capturing = true;
             setFeaturePermission(origin, feature, allowed ? PermissionGrantedByUser : PermissionDeniedByUser);
         });
         connect(this, &QWebEnginePage::newWindowRequested, this,
                 [this](QWebEngineNewWindowRequest &request) { m_owner->askNewWindow(request); });
+    }
+
+protected:
+    void javaScriptAlert(const QUrl &origin, const QString &message) override
+    {
+        OpenQuestion open(m_owner);
+        QWebEnginePage::javaScriptAlert(origin, message);
+    }
+    bool javaScriptConfirm(const QUrl &origin, const QString &message) override
+    {
+        OpenQuestion open(m_owner);
+        return QWebEnginePage::javaScriptConfirm(origin, message);
+    }
+    bool javaScriptPrompt(const QUrl &origin, const QString &message, const QString &value, QString *result) override
+    {
+        OpenQuestion open(m_owner);
+        return QWebEnginePage::javaScriptPrompt(origin, message, value, result);
+    }
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
+                            const QStringList &acceptedMimeTypes) override
+    {
+        OpenQuestion open(m_owner);
+        return QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes);
     }
 
 private:
@@ -164,6 +238,7 @@ TWebBrowser::TWebBrowser(QWidget *parent)
     makeDocumentTools();
     m_page->setUrlRequestInterceptor(m_adBlock);
     connect(m_adBlock, &AdBlockInterceptor::blockedCountChanged, this, &TWebBrowser::blockedRequestsChanged);
+    watchForLeaving();
 
     QWebEnginePage *page = m_page;
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
@@ -176,11 +251,17 @@ TWebBrowser::TWebBrowser(QWidget *parent)
         setFullScreen(request.toggleOn());
     });
     connect(page, &QWebEnginePage::linkHovered, this, &TWebBrowser::reportStatusText);
+    connect(page, &QWebEnginePage::windowCloseRequested, this, [this] {
+        if (m_openedByDocument)
+            callHandler(OnWindowClosing);
+    });
     connect(page, &QWebEnginePage::titleChanged, this, [this](const QString &title) {
         // The blank page has no address to show, and so no title either.
         callHandler(OnTitleChange, LocationURL().isEmpty() && title == BlankPage.toString() ? QString() : title);
     });
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
+        // What the last document was granted ends with it.
+        m_capturing = false;
         showLayer(m_view);
         m_loading = true;
         reportProgress(0);
@@ -196,6 +277,8 @@ TWebBrowser::TWebBrowser(QWidget *parent)
             return;
         m_loading = false;
         reportProgress(ProgressMax);
+        if (std::exchange(m_tellReloaded, false))
+            reportStatusText(tr("This page was reloaded to save memory."));
     });
 }
 
@@ -285,15 +368,27 @@ void TWebBrowser::reportStatusText(const QString &text)
     callHandler(OnStatusTextChange, text);
 }
 
+void TWebBrowser::setPopupWindowsBlocked(bool blocked)
+{
+    popupWindowsBlocked = blocked;
+}
+
 // The request lives only while it is asked: the window goes into the
-// control given back now, or nowhere.
+// control given back now, or nowhere. A window no click, key or menu of
+// the user's asked for is a pop-up.
 void TWebBrowser::askNewWindow(QWebEngineNewWindowRequest &request)
 {
+    if (popupWindowsBlocked && !request.isUserInitiated()) {
+        showNotice(tr("Kelvro blocked a pop-up window from %1.").arg(siteOf(m_page->url())));
+        return;
+    }
     TWebBrowser *target = nullptr;
     bool cancel = false;
     callHandler(OnNewWindow2, target, cancel);
-    if (!cancel && target)
-        adoptNewWindow(request, *target->m_page);
+    if (cancel || !target)
+        return;
+    target->m_openedByDocument = true;
+    adoptNewWindow(request, *target->m_page);
 }
 
 // Qt WebEngine 6.4 never works out the web preferences of a window it made
@@ -314,28 +409,40 @@ void TWebBrowser::adoptNewWindow(QWebEngineNewWindowRequest &request, QWebEngine
 
 void TWebBrowser::Navigate(const QString &address)
 {
+    // Sent elsewhere, the page keeps the history it was restored with.
+    LoadNow();
     if (address.isEmpty()) {
         m_page->setUrl(BlankPage);
         return;
     }
-    const QUrl url = QUrl::fromUserInput(address);
-    if (!url.isValid())
+    if (!takesAddress(address))
         throw Error(QStringLiteral("The address \"%1\" is not valid.").arg(address));
-    m_page->setUrl(url);
+    m_page->setUrl(QUrl::fromUserInput(address));
+}
+
+bool TWebBrowser::takesAddress(const QString &address)
+{
+    return address.isEmpty() || QUrl::fromUserInput(address).isValid();
 }
 
 void TWebBrowser::GoBack()
 {
+    LoadNow();
     m_page->triggerAction(QWebEnginePage::Back);
 }
 
 void TWebBrowser::GoForward()
 {
+    LoadNow();
     m_page->triggerAction(QWebEnginePage::Forward);
 }
 
 void TWebBrowser::Refresh()
 {
+    if (m_loadsLater) {
+        LoadNow();
+        return;
+    }
     m_page->triggerAction(QWebEnginePage::Reload);
 }
 
@@ -346,8 +453,15 @@ void TWebBrowser::Stop()
 
 QString TWebBrowser::LocationURL() const
 {
+    if (m_loadsLater)
+        return m_laterAddress;
     const QUrl url = m_page->url();
     return url.isEmpty() || url == BlankPage ? QString() : url.toString();
+}
+
+QWebEnginePage *TWebBrowser::enginePage() const
+{
+    return m_page;
 }
 
 bool TWebBrowser::Busy() const
@@ -373,8 +487,13 @@ QString TWebBrowser::engineVersion()
 
 void TWebBrowser::setCovered(bool covered)
 {
+    if (covered && !m_covered)
+        m_coveredSinceMs = saverClockMs();
+    const bool comesBack = !covered && m_covered && isMemoryFreed();
     m_covered = covered;
     showLayer(m_layers->currentWidget());
+    if (comesBack)
+        comeBackFromFreedMemory();
 }
 
 bool TWebBrowser::isCovered() const

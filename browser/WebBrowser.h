@@ -43,6 +43,8 @@ public:
     // way an address bar completes it. Throws Error for an address that
     // names no location at all.
     void Navigate(const QString &address);
+    // Whether Navigate takes the address rather than throwing.
+    static bool takesAddress(const QString &address);
     void GoBack();
     void GoForward();
     void Refresh();
@@ -63,12 +65,46 @@ public:
     // with that window, its opener, form data and referrer kept; or it sets
     // Cancel. Given neither, no window opens: the control keeps none.
     std::function<void(TWebBrowser *&ppDisp, bool &Cancel)> OnNewWindow2;
+    // The document closes its own window (a script's window.close()). The
+    // engine lets only a window a script opened do that, and the control
+    // raises it only for a window a document asked for, never for one the
+    // user opened.
+    std::function<void()> OnWindowClosing;
+
+    // Whether a window a document asks for without the user's click, key
+    // or menu is refused, with a word in the status bar. On until told
+    // otherwise; every control follows it at once.
+    static void setPopupWindowsBlocked(bool blocked);
 
     // A control that another window covers draws nothing, and its document
     // is told it is out of sight (as in a background tab); it goes on
     // loading, running and raising its events.
     void setCovered(bool covered);
     bool isCovered() const;
+
+    // --- Freeing the memory of a page not looked at ---
+    // When the control was last covered, on the memory saver's clock.
+    qint64 coveredSinceMs() const;
+    // Whether nothing that lives only in the engine's page process stands in
+    // the way of letting it go: the control is covered, plays no sound, uses
+    // no camera, microphone or screen, fills no screen, has no download it
+    // started running and no print or question of its own open.
+    bool mayFreeMemory() const;
+    // Lets the engine's page process and drawing go once the document, asked
+    // first, holds nothing the user typed since its load and no handler that
+    // asks before leaving. The address, title, history and zoom stay; the
+    // page loads again from its history when it comes back into sight, with
+    // a word in the status text. `done` learns whether it was let go.
+    void FreeMemory(std::function<void(bool freed)> done = {});
+    // Let go, or restored for later, and not loaded since.
+    bool isMemoryFreed() const;
+
+    // The control shows `address` with `history` as a page whose memory was
+    // freed: nothing loads until it comes into sight (or LoadNow), and then
+    // it loads from the history, or `address` when the history is unreadable.
+    void restoreHistoryLater(const QString &address, const QByteArray &history);
+    // Loads a page restored for later at once.
+    void LoadNow();
 
     // Asks before the program ends with downloads running; false: the user
     // keeps them, and the program goes on.
@@ -126,6 +162,15 @@ private:
     void setFullScreen(bool on);
     void makeDocumentTools();
     void flashStatus(const QString &text);
+    // The control's page, wherever it is shown.
+    QWebEnginePage *enginePage() const;
+    void watchForLeaving();
+    void askDocumentWhetherItKeepsInput(std::function<void(bool keeps)> answer);
+    void comeBackFromFreedMemory();
+
+    friend class OpenQuestion;
+    // A word on what just happened, left up longer than a passing one.
+    void showNotice(const QString &text);
 
     QWebEngineView *m_view;
     EnginePage *m_page;
@@ -136,10 +181,25 @@ private:
     std::unique_ptr<FullScreenWindow> m_fullScreen;
     bool m_loading = false;
     bool m_covered = false;
+    // Filled with a window a document asked for.
+    bool m_openedByDocument = false;
     FindBar *m_findBar = nullptr;
     PageZoom *m_zoom = nullptr;
     PagePrinter *m_printer = nullptr;
     // Puts the browser's own status text back after a passing word.
     QTimer *m_statusFlash = nullptr;
     QString m_statusText;
+
+    qint64 m_coveredSinceMs = 0;
+    // Granted the camera, the microphone or the screen since its last load.
+    bool m_capturing = false;
+    // The page's own questions open (its script's boxes, sign-in,
+    // certificate, permission, file choice).
+    int m_openQuestions = 0;
+    // Restored for later: what loads when the control comes into sight.
+    bool m_loadsLater = false;
+    // Brought back after its memory was freed: says so once it has loaded.
+    bool m_tellReloaded = false;
+    QString m_laterAddress;
+    QByteArray m_laterHistory;
 };

@@ -6,9 +6,12 @@
 #include "main/AddFavoriteBox.h"
 #include "store/BrowserSettings.h"
 #include "main/FavoritesMenu.h"
+#include "main/TabDragging.h"
 #include "favorites/ShortcutFile.h"
+#include "store/PopupSetting.h"
 #include "tabs/TabArithmetic.h"
 #include "main/frmSettings.h"
+#include "page/MemorySaver.h"
 #include "page/frmPage.h"
 #include "platform/AnsiText.h"
 #include "platform/Application.h"
@@ -85,6 +88,8 @@ TfrmMain::TfrmMain()
     connectHistoryMenu();
     TabControl->installEventFilter(this);
     FormCreate();
+    // Pages behind the one in front give their memory back after a while.
+    new MemorySaver(this);
 }
 
 // The children outlive this class's members and still signal while they
@@ -116,6 +121,7 @@ void TfrmMain::FormCreate()
     // The engine takes the setting as the program starts and keeps it: the
     // button's hint promises a change only after a restart.
     setInlinePicturesShown(pagesLoadPictures(readInlinePictures()));
+    TWebBrowser::setPopupWindowsBlocked(readBlockPopups());
 }
 
 void TfrmMain::LoadPicturesSetting()
@@ -314,6 +320,7 @@ void TfrmMain::TabControlChange()
 
 void TfrmMain::connectTabDragging()
 {
+    m_tabDragging = std::make_unique<TabDragging>(*TabControl);
     connect(TabControl, &TTabControl::mouseDown, this,
             [this](Qt::MouseButton button, QPoint position) { TabControlMouseDown(button, position.x(), position.y()); });
     connect(TabControl, &TTabControl::mouseMoved, this, [this](QPoint position) { TabControlMouseMove(position.x()); });
@@ -325,80 +332,15 @@ void TfrmMain::connectTabDragging()
 
 void TfrmMain::TabControlMouseDown(Qt::MouseButton Button, int X, int Y)
 {
-    if (Button != Qt::LeftButton)
-        return;
-    const int tabCount = TabControl->count();
-    if (tabCount == 0)
-        return;
-    // A press while a drag is still on keeps the confinement saved by the
-    // first: saving the narrowed one would hold the pointer after the release.
-    const bool firstPress = !Dragging;
-    Dragging = true;
-    TabControl->setCursor(Qt::ClosedHandCursor);
-    const TRect clip = dragClipRect(GetCursorPos(), {X, Y}, TabControl->tabRect(0).topLeft(), tabCount,
-                                    TabControl->TabWidth(), TabControl->TabHeight());
-    if (firstPress)
-        SavedClip = GetClipCursor();
-    ClipCursor(clip);
+    m_tabDragging->press(Button, X, Y);
 }
 
 void TfrmMain::TabControlMouseMove(int X)
 {
-    const int tab = tabHitAtX(X);
-    if (tab < 0)
-        return;
-    // HoverTab may name a tab closed since the pointer was last inside one;
-    // there is nothing to exchange with then.
-    const bool hoverTabExists = HoverTab >= 0 && HoverTab < TabControl->count();
-    if (Dragging && tab != HoverTab && hoverTabExists)
-        exchangeTabs(tab, HoverTab);
-    HoverTab = tab;
-    showHintFor(tab);
+    m_tabDragging->move(X, HoverTab);
 }
 
 void TfrmMain::TabControlMouseUp()
 {
-    if (!Dragging)
-        return;
-    Dragging = false;
-    TabControl->unsetCursor();
-    ClipCursor(SavedClip);
-}
-
-int TfrmMain::tabHitAtX(int X) const
-{
-    QList<TabSpan> tabs;
-    for (int i = 0; i < TabControl->count(); ++i) {
-        const QRect rect = TabControl->tabRect(i);
-        tabs.append({rect.x(), rect.x() + rect.width()});
-    }
-    return tabHitAt(tabs, X);
-}
-
-// Two labels and the TabPos of their pages change places; the selection
-// follows the tab entered. The number of tabs is the same, so nothing is
-// brought forward or resized.
-void TfrmMain::exchangeTabs(int a, int b)
-{
-    const QString labelA = TabControl->label(a);
-    const QString labelB = TabControl->label(b);
-    TabControl->setLabel(a, labelB);
-    TabControl->setLabel(b, labelA);
-    for (int slot = 0; slot < MaxPages; ++slot) {
-        if (!PageUsed[slot])
-            continue;
-        TfrmPage *page = Pages[slot];
-        if (page->TabPos == a)
-            page->TabPos = b;
-        else if (page->TabPos == b)
-            page->TabPos = a;
-    }
-    RememberOpenPages();
-    TabControl->setTabIndex(a);
-}
-
-void TfrmMain::showHintFor(int tab)
-{
-    const TfrmPage *page = PageOfTab(tab);
-    TabControl->setHint(page ? tabHint(page->windowTitle(), page->WB->LocationURL()) : QString());
+    m_tabDragging->release();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/ScreenRect.h"
 #include "ui_frmMain.h"
 
 #include <QMainWindow>
@@ -9,6 +8,7 @@
 #include <memory>
 
 class FavoriteItem;
+class TabDragging;
 class FavoritesMenu;
 class TfrmSettings;
 
@@ -72,13 +72,8 @@ private:
     void TabControlMouseDown(Qt::MouseButton Button, int X, int Y);
     void TabControlMouseMove(int X);
     void TabControlMouseUp();
-    int tabHitAtX(int X) const;
-    void exchangeTabs(int a, int b);
-    void showHintFor(int tab);
 
-    bool Dragging = false;
-    // The confinement in force when the drag began, put back at its end.
-    TRect SavedClip;
+    std::unique_ptr<TabDragging> m_tabDragging;
 
     // ---- Favorites menu ----
 private:

@@ -5,6 +5,7 @@
 #include "main/AdBlockOptions.h"
 #include "store/BrowserSettings.h"
 #include "main/DeleteHistoryBox.h"
+#include "main/MemorySaverChoice.h"
 #include "platform/AnsiText.h"
 #include "platform/Application.h"
 
@@ -18,6 +19,9 @@
 TfrmSettings::TfrmSettings(QWidget *owner) : QDialog(owner)
 {
     setupUi(this);
+    browsingOptions = std::make_unique<BrowsingOptions>(*this, *settingsLayout, settingsLayout->indexOf(settingsSpacer));
+    m_memorySaver = new MemorySaverChoice(this);
+    settingsLayout->insertWidget(settingsLayout->indexOf(grpBrowsingHistory), m_memorySaver);
     setAttribute(Qt::WA_DeleteOnClose);
     m_adBlock = new AdBlockOptions(this);
     settingsLayout->insertWidget(settingsLayout->indexOf(grpBrowsingHistory), m_adBlock);
@@ -35,7 +39,9 @@ void TfrmSettings::loadFromStore()
     chkShowPictures->setChecked(m_picturesShown);
     edFavorites->setText(fromAnsi(m_favoritesShown));
     (m_lastPagesShown ? optStartLastPages : optStartBlank)->setChecked(true);
+    browsingOptions->loadFromStore();
     m_adBlock->loadFromStore();
+    m_memorySaver->load();
 }
 
 bool TfrmSettings::writeChanges()
@@ -52,7 +58,9 @@ bool TfrmSettings::writeChanges()
             writeReopenLastPages(optStartLastPages->isChecked());
             SetReopenLastPages(optStartLastPages->isChecked());
         }
+        browsingOptions->writeChanges();
         m_adBlock->writeChanges();
+        m_memorySaver->writeIfChanged();
     } catch (const std::exception &error) {
         Application::instance()->showError(
             QStringLiteral("The settings could not be saved.\n%1").arg(QString::fromUtf8(error.what())));

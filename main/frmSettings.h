@@ -1,11 +1,15 @@
 #pragma once
 
+#include "main/BrowsingOptions.h"
 #include "ui_frmSettings.h"
 
 #include <QByteArray>
 #include <QDialog>
 
+#include <memory>
+
 class AdBlockOptions;
+class MemorySaverChoice;
 
 // The browser's settings window, "Internet Options": a window of its own
 // over the frame and not modal, editing the inline-pictures setting, the
@@ -37,4 +41,9 @@ private:
     QByteArray m_favoritesShown;
     bool m_lastPagesShown = false;
     AdBlockOptions *m_adBlock;
+    MemorySaverChoice *m_memorySaver;
+
+public:
+    // The search address and pop-up windows.
+    std::unique_ptr<BrowsingOptions> browsingOptions;
 };

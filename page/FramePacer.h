@@ -34,7 +34,7 @@ private:
     int m_loads = 0;
     // Whose pass waits for the end of the frame, if any.
     QPointer<QObject> m_heldFor;
-    QTimer m_frame;
+    QTimer m_frame{this};
 };
 
 // One page's share of its window's pacing: on while its load is under way.

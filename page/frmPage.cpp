@@ -3,7 +3,7 @@
 #include "store/FavoriteStore.h"
 #include "history/HistoryPath.h"
 #include "history/HistoryList.h"
-#include "history/HistorySaver.h"
+#include "history/LineFileSaver.h"
 #include "app/mainModule.h"
 #include "main/frmMain.h"
 #include "page/BlockedCount.h"
@@ -12,6 +12,7 @@
 #include "platform/HeapTrimmer.h"
 #include "platform/InputBox.h"
 #include "platform/VirtualKeys.h"
+#include "search/SearchAddress.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -100,6 +101,7 @@ TfrmPage::TfrmPage()
     WB->OnNewWindow2 = [this](TWebBrowser *&browser, bool &cancel) { WBNewWindow2(browser, cancel); };
     WB->OnTitleChange = [this](const QString &text) { WBTitleChange(text); };
     WB->OnProgressChange = [this](int progress, int progressMax) { WBProgressChange(progress, progressMax); };
+    WB->OnWindowClosing = [this] { WBWindowClosing(); };
     connect(WB, &TWebBrowser::findBarShownChanged, this, &TfrmPage::layOut);
     FormCreate();
 }
@@ -199,6 +201,7 @@ void TfrmPage::stopListeningToBrowser()
     WB->OnNewWindow2 = nullptr;
     WB->OnTitleChange = nullptr;
     WB->OnProgressChange = nullptr;
+    WB->OnWindowClosing = nullptr;
 }
 
 void TfrmPage::FormClose()
@@ -249,9 +252,13 @@ void TfrmPage::layOut()
                              clientWidth - WB->x() - 5, ProgressBar->height());
 }
 
+// An address the browser refuses is not recorded: the history keeps only
+// places the page went to. It still shows in the box, and the browser's
+// error says why.
 void TfrmPage::NavigateTo(const QByteArray &Address)
 {
-    AddToHistory(Address);
+    if (TWebBrowser::takesAddress(fromAnsi(Address)))
+        AddToHistory(Address);
     lstHistory->setVisible(false);
     m_showingNavigatedAddress = true;
     edAddr->setText(fromAnsi(Address));
@@ -264,7 +271,7 @@ void TfrmPage::AddToHistory(const QByteArray &address)
 {
     recordAddress(History, address);
     // A history that cannot be saved now is saved with the next record.
-    TheHistorySaver().save(historyFilePath(), History);
+    historySaver().save(historyFilePath(), History);
 }
 
 void TfrmPage::ForgetSuggestions()
@@ -418,10 +425,12 @@ void TfrmPage::lstHistoryDblClick()
 }
 
 // Enter in either control and a double click go where the box points; the
-// entry a click took from the list is there already.
+// entry a click took from the list is there already. Words go to the search
+// site.
 void TfrmPage::navigateToTypedAddress()
 {
-    NavigateTo(toAnsi(edAddr->text()));
+    const QByteArray typed = toAnsi(edAddr->text());
+    NavigateTo(isSearchWords(typed) ? searchAddressFor(typed, readSearchAddress()) : typed);
 }
 
 void TfrmPage::lstHistoryExit()
@@ -451,6 +460,14 @@ void TfrmPage::WBNewWindow2(TWebBrowser *&ppDisp, bool &Cancel)
     // the browser takes the keyboard.
     page->lstHistory->hide();
     page->WB->setFocus();
+}
+
+// As the tab menu's "Close" does; the page in front before this one comes
+// back. Later, outside the engine's own call.
+void TfrmPage::WBWindowClosing()
+{
+    if (QMdiSubWindow *window = frameWindow())
+        QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
 }
 
 void TfrmPage::WBTitleChange(const QString &Text)

@@ -33,7 +33,9 @@ public:
     // suggestion list.
     bool SkipAddrChange = false;
 
-    // Every part of the program sends a page somewhere through this.
+    // What the user, the favorites and the program's commands send a page to
+    // goes through this, and is recorded in the history; a window a site asks
+    // for is handed to the engine instead, and recorded once it has loaded.
     void NavigateTo(const QByteArray &Address);
     void ShowStatus(const QByteArray &Text);
 
@@ -109,6 +111,7 @@ private:
     void WBStatusTextChange(const QString &Text);
     void WBNewWindow2(TWebBrowser *&ppDisp, bool &Cancel);
     void WBProgressChange(int Progress, int ProgressMax);
+    void WBWindowClosing();
     bool isBeingTyped() const;
 
     // Set while NavigateTo puts its address into the box: the list it has

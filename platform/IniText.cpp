@@ -155,6 +155,9 @@ struct IniValueLine {
 
 struct IniLayout {
     qsizetype bodyStart = 0;
+    // The first line when only blanks part it from the file's mark, so that
+    // QSettings reads a key on it from the file's first byte (see keyStartOf).
+    std::optional<IniLine> markedLine;
     QList<IniSection> sections;
     // The line whose value QSettings reads for the key, if any.
     std::optional<IniValueLine> value;
@@ -198,10 +201,12 @@ IniLayout layoutOf(QByteArrayView text, const QString &key)
         }
         const qsizetype section = layout.sections.size() - 1;
         layout.sections.last().last = line;
+        const qsizetype keyStart = keyStartOf(text, layout.bodyStart, line);
+        if (keyStart == 0 && layout.bodyStart > 0)
+            layout.markedLine = line;
         if (line.equals < 0)
             continue;
         const QString &name = layout.sections[section].name;
-        const qsizetype keyStart = keyStartOf(text, layout.bodyStart, line);
         if (name + unescapedKey(text.sliced(keyStart, line.equals - keyStart).trimmed()) != key)
             continue;
         if (!layout.value || name >= layout.sections[layout.value->section].name)
@@ -238,10 +243,21 @@ QByteArray spliced(QByteArrayView text, qsizetype at, qsizetype removed, QByteAr
     return result;
 }
 
+// `inserted` in front of the text's first line, blanks before it included,
+// so that a key inserted there is read without them. A line whose key is
+// read from the file's first byte gets the mark again in front of it, and so
+// keeps its key.
+QByteArray insertedAtBodyStart(QByteArrayView text, const IniLayout &layout, const QByteArray &inserted)
+{
+    const bool keepsMark = layout.markedLine && layout.markedLine->equals >= 0;
+    return spliced(text, layout.bodyStart, 0, keepsMark ? inserted + ByteOrderMark.toByteArray() : inserted);
+}
+
 // Puts `entry` on a line of its own right after `anchor`, so that it belongs
 // to the same section. Nothing when `anchor` swallows the end of the text and
 // is a header, so that nothing after it can be read.
-std::optional<QByteArray> addedAfter(QByteArrayView text, const IniLine &anchor, bool isHeader, QByteArrayView entry)
+std::optional<QByteArray> addedAfter(QByteArrayView text, const IniLayout &layout, const IniLine &anchor, bool isHeader,
+                                     QByteArrayView entry)
 {
     qsizetype lineEnd = anchor.end;
     while (lineEnd < text.size() && !isBreak(text[lineEnd]))
@@ -255,7 +271,10 @@ std::optional<QByteArray> addedAfter(QByteArrayView text, const IniLine &anchor,
         return spliced(text, text.size(), 0, breakOf(text) + entry.toByteArray());
     if (isHeader)
         return std::nullopt;
-    return spliced(text, anchor.start, 0, entry.toByteArray() + breakOf(text));
+    const QByteArray line = entry.toByteArray() + breakOf(text);
+    if (layout.markedLine && anchor.start == layout.markedLine->start)
+        return insertedAtBodyStart(text, layout, line);
+    return spliced(text, anchor.start, 0, line);
 }
 
 // A section of its own for `entry`: at the end, parted from the text before
@@ -272,7 +291,7 @@ QByteArray addedInNewSection(QByteArrayView text, const IniLayout &layout, const
     if (layout.openEnd) {
         const IniSection &general = layout.sections.first();
         const QByteArray generalAgain = general.last ? "[General]" + lineBreak : QByteArray();
-        return spliced(text, layout.bodyStart, 0, section + generalAgain);
+        return insertedAtBodyStart(text, layout, section + generalAgain);
     }
     QByteArray before;
     if (text.size() > layout.bodyStart) {
@@ -395,14 +414,14 @@ QByteArray withIniValue(QByteArrayView text, const QString &key, const QString &
     };
     if (home && (home->last || home->header)) {
         const bool afterHeader = !home->last;
-        if (auto added = addedAfter(text, afterHeader ? *home->header : *home->last, afterHeader, entryFor(home->name)))
+        if (auto added = addedAfter(text, layout, afterHeader ? *home->header : *home->last, afterHeader, entryFor(home->name)))
             return *added;
     } else if (home) {
         // The lines before the first header, and there are none.
-        return spliced(text, layout.bodyStart, 0, entryFor(QString()) + breakOf(text));
+        return insertedAtBodyStart(text, layout, entryFor(QString()) + breakOf(text));
     }
     const QString sectionName = grouped ? name.first(name.indexOf(u'/')) : QString();
     if (sectionName.isEmpty())
-        return spliced(text, layout.bodyStart, 0, entryFor(QString()) + breakOf(text));
+        return insertedAtBodyStart(text, layout, entryFor(QString()) + breakOf(text));
     return addedInNewSection(text, layout, sectionName, entryFor(sectionName + u'/'));
 }

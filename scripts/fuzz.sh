@@ -40,6 +40,13 @@ cmake --build "$build" --target "${targets[@]}"
 # Leaks are not what these runs look for, and Qt keeps some caches to the end.
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+# A few code paths depend on where memory lies (pointers compared, buffers
+# aligned), which changes from run to run and with it what a seeded run
+# explores; where the system lets it, the check keeps the addresses fixed.
+fixed=()
+if [[ $mode == check ]] && setarch "$(uname -m)" -R true 2>/dev/null; then
+  fixed=(setarch "$(uname -m)" -R)
+fi
 failed=()
 summary=()
 for target in "${targets[@]}"; do
@@ -61,7 +68,7 @@ for target in "${targets[@]}"; do
     echo "fuzz: $target for ${seconds}s (inputs that fail go to $crashes/)"
     how=(-max_total_time="$seconds")
   fi
-  if "$build/fuzz/$target" "${how[@]}" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
+  if "${fixed[@]}" "$build/fuzz/$target" "${how[@]}" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
        -artifact_prefix="$crashes/" "$found" "fuzz/corpus/$target" >"$log" 2>&1; then
     done_runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
     rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")"

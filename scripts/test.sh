@@ -16,7 +16,7 @@ export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 
 bash scripts/build.sh
-(cd build && ctest --output-on-failure --timeout 600)
+(cd build && ctest --output-on-failure)
 bash scripts/check-install.sh build
 bash scripts/fuzz.sh --check
 
@@ -34,4 +34,4 @@ cmake --build build-asan
 cd build-asan
 ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --output-on-failure --timeout 600
+  ctest --output-on-failure

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestParts.h"
 #include "TestSupport.h"
 #include "browser/WebBrowser.h"
 #include "platform/Application.h"
@@ -15,5 +16,5 @@
         TWebBrowser::prepareProcess();                                                                       \
         Application app(argc, argv);                                                                         \
         TestClass test;                                                                                      \
-        return QTest::qExec(&test, argc, argv);                                                              \
+        return QTest::qExec(&test, testArguments(test, argc, argv));                                         \
     }

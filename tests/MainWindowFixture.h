@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 #include "history/HistoryPath.h"
-#include "history/HistorySaver.h"
+#include "history/LineFileSaver.h"
 #include "app/Startup.h"
 #include "app/mainModule.h"
 #include "main/frmMain.h"
@@ -97,7 +97,7 @@ public:
     void closeAndRemoveHistoryFile()
     {
         close();
-        TheHistorySaver().flush();
+        historySaver().flush();
         QFile::setPermissions(historyFilePath(), QFile::ReadOwner | QFile::WriteOwner);
         QFile::remove(historyFilePath());
     }

@@ -56,9 +56,9 @@ inline QString writePage(const QTemporaryDir &folder, const QString &name)
 }
 
 // Runs the event loop until `condition` holds, looking every `stepMs`;
-// false when it did not within `timeoutMs`. QTest::qWaitFor sleeps between
-// its passes, which holds up the engine's work many times over, so helpers
-// wait through this. A benchmark timing the moment may look more often.
+// false when it did not within `timeoutMs`. Every test waits through this
+// one helper, so that a wait's bound and step are read in one place. A
+// benchmark timing the moment may look more often.
 template <typename Condition>
 [[nodiscard]] bool waitUntil(const Condition &condition, int timeoutMs = 5000, int stepMs = 10)
 {

@@ -6,7 +6,7 @@
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
 #include "history/HistoryPath.h"
-#include "history/HistorySaver.h"
+#include "history/LineFileSaver.h"
 #include "main/frmSettings.h"
 
 #include <QCheckBox>
@@ -76,7 +76,7 @@ private slots:
         History = QList<QByteArray>{"http://a.example/", "http://b.example/"};
         Pages[0]->NavigateTo("");
         QVERIFY(m_main.loads().waitFor(QString()));
-        TheHistorySaver().flush();
+        historySaver().flush();
         QVERIFY(readBytes(historyFilePath()).contains("a.example"));
         QVERIFY(showSuggestions(QStringLiteral("example")));
 
@@ -86,7 +86,7 @@ private slots:
         QVERIFY(History.isEmpty());
         QVERIFY(!Pages[0]->lstHistory->isVisible());
         QCOMPARE(Pages[0]->lstHistory->count(), 0);
-        TheHistorySaver().flush();
+        historySaver().flush();
         QCOMPARE(readBytes(historyFilePath()), QByteArray());
     }
 

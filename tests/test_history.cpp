@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "history/HistoryPath.h"
 #include "history/HistoryList.h"
-#include "history/HistorySaver.h"
+#include "history/LineFileSaver.h"
 #include "platform/AnsiText.h"
 #include "platform/LineFile.h"
 
@@ -223,7 +223,7 @@ private slots:
     void theSaverEndsWithTheLatestHistory()
     {
         const QString path = m_home.path() + QStringLiteral("/latest.dll");
-        HistorySaver saver;
+        LineFileSaver saver;
         Lines history;
         for (int i = 0; i < 50; ++i) {
             recordAddress(history, QByteArray::number(i));
@@ -239,7 +239,7 @@ private slots:
         const QString path = m_home.path() + QStringLiteral("/at-exit.dll");
         const Lines history = bigHistory('c');
         {
-            HistorySaver saver;
+            LineFileSaver saver;
             saver.save(path, history);
         }
         QCOMPARE(readBytes(path), joinLines(history));

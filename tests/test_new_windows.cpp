@@ -5,6 +5,7 @@
 #include "GuiTestMain.h"
 #include "LocalHttpServer.h"
 #include "MainWindowFixture.h"
+#include "store/PopupSetting.h"
 
 class TestNewWindows : public QObject {
     Q_OBJECT
@@ -14,6 +15,9 @@ class TestNewWindows : public QObject {
 private slots:
     void initTestCase()
     {
+        // The windows open as the page loads, with no click: pop-ups, which
+        // the browser would block.
+        writeBlockPopups(false);
         QVERIFY(m_server.listen());
         // The first about:blank of the new window gets a document without
         // a navigation, as sign-in, print and share buttons do.

@@ -154,10 +154,11 @@ private slots:
             text = box.text();
             box.accept();
         });
-        typeAddress(page(), QStringLiteral("a b c"));
+        // An address with an empty part; typed words would be searched for.
+        typeAddress(page(), QStringLiteral("a..b"));
         QVERIFY(error.given());
         QCOMPARE(caption, QStringLiteral("Kelvro"));
-        QVERIFY2(text.contains(QStringLiteral("a b c")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("a..b")), qPrintable(text));
         const QString after = writePage(m_pages, QStringLiteral("after.html"));
         typeAddress(page(), after);
         QVERIFY(m_main.loads().waitFor(fileUrl(after)));

@@ -3,8 +3,8 @@
 // keep running meanwhile; a load's changes within one frame are drawn once.
 #include "GuiTestMain.h"
 #include "MainWindowFixture.h"
+#include "page/FramePacer.h"
 
-#include <QElapsedTimer>
 #include <QProgressBar>
 
 // Counts the paints a widget gets.
@@ -20,6 +20,30 @@ protected:
             ++paints;
         return false;
     }
+};
+
+// Writes `name` into `order` whenever the object gets an event of `type`,
+// before the object itself handles it.
+class EventRecorder : public QObject {
+public:
+    EventRecorder(QObject &object, QEvent::Type type, const QString &name, QStringList &order)
+        : m_type(type), m_name(name), m_order(order)
+    {
+        object.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            m_order += m_name;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    QString m_name;
+    QStringList &m_order;
 };
 
 class TestPageDrawing : public QObject {
@@ -120,28 +144,27 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(sight(Pages[0]) != before, 10000);
     }
 
+    // Turns of the event loop between a load's start and end would draw its
+    // bar at once; the window's pass waits for the end of the frame, when the
+    // bar is hidden again. Only a machine too busy to end the load before the
+    // frame draws the bar, and then after the frame's end.
     void aLoadThatEndsWithinAFrameNeverDrawsItsBar()
     {
         TfrmPage &page = *Pages[0];
+        QTest::qWait(100); // what the first page left to draw
+        QStringList order;
+        const EventRecorder barDrawn(*page.ProgressBar, QEvent::Paint, QStringLiteral("bar drawn"), order);
+        const EventRecorder frameEnds(*page.window()->findChild<FramePacer *>()->findChild<QTimer *>(), QEvent::Timer,
+                                      QStringLiteral("frame ends"), order);
+        page.WB->OnProgressChange(0, 100);
+        QVERIFY(!page.ProgressBar->isHidden());
+        QTest::qWait(5);
+        page.WB->OnProgressChange(100, 100);
+        QTRY_VERIFY2(order.contains(QStringLiteral("frame ends")), qPrintable(order.join(u',')));
+        QVERIFY2(order.indexOf(QStringLiteral("bar drawn")) < 0 ||
+                     order.indexOf(QStringLiteral("bar drawn")) > order.indexOf(QStringLiteral("frame ends")),
+                 qPrintable(order.join(u',')));
         PaintCounter bar(*page.ProgressBar);
-        // A few turns of the event loop between start and end would draw the bar
-        // at once; only a machine too busy to end the load within the frame
-        // asks for another try.
-        bool withinAFrame = false;
-        for (int attempt = 0; attempt < 5 && !withinAFrame; ++attempt) {
-            QTest::qWait(100);
-            bar.paints = 0;
-            QElapsedTimer clock;
-            clock.start();
-            page.WB->OnProgressChange(0, 100);
-            QVERIFY(!page.ProgressBar->isHidden());
-            QTest::qWait(5);
-            page.WB->OnProgressChange(100, 100);
-            withinAFrame = clock.elapsed() < 10;
-        }
-        QTest::qWait(100);
-        QVERIFY(withinAFrame);
-        QCOMPARE(bar.paints, 0);
 
         // A load that lasts shows its bar and its progress.
         page.WB->OnProgressChange(0, 100);

@@ -4,7 +4,7 @@
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
 #include "history/HistoryPath.h"
-#include "history/HistorySaver.h"
+#include "history/LineFileSaver.h"
 #include "platform/AnsiText.h"
 #include "platform/LineFile.h"
 
@@ -54,7 +54,7 @@ private slots:
         QVERIFY(m_main.loads().waitFor(fileUrl(target)));
         // The completed load records the location as the browser reports it.
         QCOMPARE(History, (Lines{fileUrl(target).toUtf8(), "", target.toUtf8()}));
-        TheHistorySaver().flush();
+        historySaver().flush();
         QCOMPARE(readBytes(historyFilePath()), joinLines(History));
         QVERIFY(!list().isVisible());
     }
@@ -228,7 +228,7 @@ private slots:
 
     void aHistoryFileThatCannotBeWrittenChangesNothingVisible()
     {
-        TheHistorySaver().flush();
+        historySaver().flush();
         writeBytes(historyFilePath(), "kept\r\n");
         QFile::setPermissions(historyFilePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
         const QString target = writePage(m_pages, QStringLiteral("anyway.html"));
@@ -237,14 +237,14 @@ private slots:
         QVERIFY(m_main.loads().waitFor(fileUrl(target)));
         QVERIFY2(!box.given(), "the history's write error was shown");
         QCOMPARE(History.first(), fileUrl(target).toUtf8());
-        TheHistorySaver().flush();
+        historySaver().flush();
         QCOMPARE(readBytes(historyFilePath()), QByteArray("kept\r\n"));
         // Writable again: the next record saves the whole history.
         QFile::setPermissions(historyFilePath(), QFile::ReadOwner | QFile::WriteOwner);
         const QString after = writePage(m_pages, QStringLiteral("after.html"));
         page().NavigateTo(after.toUtf8());
         QVERIFY(m_main.loads().waitFor(fileUrl(after)));
-        TheHistorySaver().flush();
+        historySaver().flush();
         QCOMPARE(readBytes(historyFilePath()), joinLines(History));
     }
 
