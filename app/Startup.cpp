@@ -49,6 +49,39 @@ void openPageOn(const QByteArray &address)
     }
 }
 
+// A page from last time shows its address and caption and loads only when
+// it comes forward; one whose address the browser cannot take stays blank.
+void openKeptPage(const KeptPage &kept)
+{
+    TfrmPage *page = OpenUnsentPage();
+    if (!page)
+        return;
+    try {
+        page->WB->restoreHistoryLater(fromAnsi(kept.address), kept.history);
+    } catch (const std::exception &error) {
+        complain(QString::fromUtf8(error.what()));
+        return;
+    }
+    page->edAddr->setText(fromAnsi(kept.address));
+    if (!kept.caption.isEmpty())
+        page->WBTitleChange(kept.caption);
+}
+
+// The page that was in front comes forward and loads; the others wait.
+void openKeptPages(const KeptPages &kept)
+{
+    for (const KeptPage &page : kept.pages) {
+        openKeptPage(page);
+        if (Pages[0] && !Pages[0]->frameWindow()->isMaximized())
+            Pages[0]->frameWindow()->showMaximized();
+    }
+    if (TfrmPage *front = PageOfTab(kept.frontTab())) {
+        frmMain->TabControl->setTabIndex(front->TabPos);
+        front->BringToFront();
+        front->WB->LoadNow();
+    }
+}
+
 void bringToFront(TfrmMain &window)
 {
     window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
@@ -96,15 +129,15 @@ MainWindow openMainWindow(const StartOptions &options)
     // leaves the file as the last run left it.
     ReopenLastPages = false;
     bool reopen = false;
+    KeptPages kept;
     if (options.readStoredState) {
         // The lists are read beside the first window, which does not wait.
         adblock::startBlocking();
         History = loadHistoryFile(historyFileToLoad());
         MyFavorite = readMyFavorite();
-        // The pages from last time come first, then what this start was given.
         reopen = readReopenLastPages();
         if (reopen)
-            addresses = loadLastPages(lastPagesFilePath()) + addresses;
+            kept = loadLastPages(lastPagesFilePath());
     } else {
         History.clear();
     }
@@ -114,7 +147,12 @@ MainWindow openMainWindow(const StartOptions &options)
         mainWindow->resize(options.windowSize);
     mainWindow->show();
     FoundFiles.clear();
-    if (options.firstPage) {
+    // The pages from last time come first, then what this start was given.
+    if (options.firstPage && !kept.pages.isEmpty()) {
+        openKeptPages(kept);
+        for (const QByteArray &address : addresses)
+            openPageOn(address);
+    } else if (options.firstPage) {
         openPageOn(addresses.value(0));
         Pages[0]->frameWindow()->showMaximized();
         for (qsizetype i = 1; i < addresses.size(); ++i)

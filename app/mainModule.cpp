@@ -41,13 +41,20 @@ LineFileSaver &lastPagesSaver()
     return saver;
 }
 
+// Each page as it stands, a page that has not loaded since the start with
+// what it was restored with.
 QList<QByteArray> openPagesInTabOrder()
 {
-    QList<QByteArray> addresses(frmMain->TabControl->count());
-    for (int slot = 0; slot < MaxPages; ++slot)
-        if (PageUsed[slot] && Pages[slot]->TabPos < addresses.size())
-            addresses[Pages[slot]->TabPos] = toAnsi(Pages[slot]->WB->LocationURL());
-    return addresses;
+    KeptPages kept;
+    kept.pages.resize(frmMain->TabControl->count());
+    kept.front = frmMain->TabControl->TabIndex();
+    for (int slot = 0; slot < MaxPages; ++slot) {
+        if (!PageUsed[slot] || Pages[slot]->TabPos >= kept.pages.size())
+            continue;
+        const TfrmPage &page = *Pages[slot];
+        kept.pages[page.TabPos] = {toAnsi(page.WB->LocationURL()), page.windowTitle(), page.WB->SavedHistory()};
+    }
+    return keptPagesLines(kept);
 }
 
 } // namespace

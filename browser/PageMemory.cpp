@@ -6,6 +6,7 @@
 #include "browser/DownloadManager.h"
 #include "browser/PagePrinter.h"
 #include "browser/Profile.h"
+#include "platform/Error.h"
 #include "saver/MemorySaverRules.h"
 
 #include <QPointer>
@@ -151,6 +152,8 @@ void TWebBrowser::comeBackFromFreedMemory()
 
 void TWebBrowser::restoreHistoryLater(const QString &address, const QByteArray &history)
 {
+    if (!address.isEmpty() && !QUrl::fromUserInput(address).isValid())
+        throw Error(QStringLiteral("The address \"%1\" is not valid.").arg(address));
     m_loadsLater = true;
     m_laterAddress = address;
     m_laterHistory = history;

@@ -102,6 +102,7 @@ public:
     // The control shows `address` with `history` as a page whose memory was
     // freed: nothing loads until it comes into sight (or LoadNow), and then
     // it loads from the history, or `address` when the history is unreadable.
+    // Throws Error, as Navigate does, for an address that names no location.
     void restoreHistoryLater(const QString &address, const QByteArray &history);
     // Loads a page restored for later at once.
     void LoadNow();

@@ -256,8 +256,10 @@ void TfrmMain::tabMenuRenameClick()
     if (!page)
         return;
     const QString name = InputBox(Caption, QStringLiteral("Enter the new tab name:"), page->windowTitle());
-    if (!name.isEmpty())
+    if (!name.isEmpty()) {
         page->WBTitleChange(name);
+        RememberOpenPages();
+    }
 }
 
 void TfrmMain::tabMenuNewClick()
@@ -314,6 +316,8 @@ void TfrmMain::TabControlChange()
     setUpdatesEnabled(true);
     if (page)
         ArrangeTabs();
+    // The page in front is kept with the others.
+    RememberOpenPages();
 }
 
 // ---- Tab dragging and the tab hint ----

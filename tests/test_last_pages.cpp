@@ -2,6 +2,7 @@
 // pages that were open when the program last ended, in tab order, whether
 // it was quit or killed; without it (the default) a start is as always.
 #include "GuiTestMain.h"
+#include "LocalHttpServer.h"
 #include "MainWindowFixture.h"
 #include "ProgramCopy.h"
 #include "store/LastPages.h"
@@ -23,6 +24,18 @@
 namespace {
 
 using Lines = QList<QByteArray>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(KeptPages)
+
+namespace {
+
+
+Lines keptAddresses()
+{
+    return loadLastPages(lastPagesFilePath()).addresses();
+}
 
 void chooseStart(const char *value)
 {
@@ -91,7 +104,7 @@ private slots:
         Lines tabs;
         QVERIFY(runAndQuit(tabs));
         QCOMPARE(tabs, kept);
-        QCOMPARE(loadLines(lastPagesFilePath()), kept);
+        QCOMPARE(keptAddresses(), kept);
         QVERIFY(runAndQuit(tabs));
         QCOMPARE(tabs, kept);
     }
@@ -132,7 +145,7 @@ private slots:
         };
         choose(true);
         QVERIFY(readReopenLastPages());
-        QVERIFY(waitUntil([&] { return loadLastPages(lastPagesFilePath()) == Lines{shown}; }));
+        QVERIFY(waitUntil([&] { return keptAddresses() == Lines{shown}; }));
         choose(false);
         QVERIFY(!readReopenLastPages());
         QVERIFY(waitUntil([&] { return QFileInfo(lastPagesFilePath()).size() == 0; }));
@@ -194,14 +207,105 @@ private slots:
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(program, {});
         QVERIFY(child.waitForStarted());
-        const bool followed = waitUntil([&] { return loadLines(lastPagesFilePath()) == Lines{first, moved}; }, 30000);
+        const bool followed = waitUntil([&] { return keptAddresses() == Lines{first, moved}; }, 30000);
         child.kill();
         QVERIFY(child.waitForFinished(10000));
-        QVERIFY2(followed, loadLines(lastPagesFilePath()).join(' ').constData());
+        QVERIFY2(followed, keptAddresses().join(' ').constData());
 
         Lines tabs;
         QVERIFY(runAndQuit(tabs));
         QCOMPARE(tabs, (Lines{first, moved}));
+    }
+
+    // The file's lines and back, and what an older file or a damaged line
+    // reads as.
+    void theFileKeepsEachPageWhole_data()
+    {
+        QTest::addColumn<Lines>("lines");
+        QTest::addColumn<KeptPages>("kept");
+        const KeptPages whole{{{"http://a/", QStringLiteral("Tab\tnamed ü"), QByteArray("\0\1\r\nrecord", 10)},
+                               {QByteArray(), QString(), QByteArray()}},
+                              0};
+        QTest::newRow("whole") << keptPagesLines(whole) << whole;
+        QTest::newRow("an older file") << Lines{"http://a/", "", "http://b/"}
+                                       << KeptPages{{{"http://a/", {}, {}}, {"", {}, {}}, {"http://b/", {}, {}}}, -1};
+        QTest::newRow("parts missing or not Base64")
+            << Lines{"Kelvro pages 2 front=x", "http://a/\t%%\t", "http://b/"}
+            << KeptPages{{{"http://a/", {}, {}}, {"http://b/", {}, {}}}, -1};
+    }
+    void theFileKeepsEachPageWhole()
+    {
+        QFETCH(Lines, lines);
+        QFETCH(KeptPages, kept);
+        QCOMPARE(keptPagesFromLines(lines), kept);
+        QCOMPARE(keptPagesFromLines(keptPagesLines(kept)), kept);
+    }
+
+    // Three pages, one with a history and one renamed, the first in front.
+    // The next start asks the server for the front page alone; the others
+    // show their captions and load, from their history, as they come
+    // forward.
+    void theNextStartLoadsOnlyThePageInFront()
+    {
+        LocalHttpServer server;
+        for (const char *name : {"a1", "a2", "b", "c"})
+            server.add(QByteArray("/") + name, {"<html><head><title>" + QByteArray(name).toUpper()
+                                                + "</title></head><body></body></html>"});
+        QVERIFY(server.listen());
+        const auto url = [&](const char *name) { return server.url(QByteArray("/") + name); };
+        {
+            MainWindowFixture main;
+            QVERIFY(main.openWithFirstPage());
+            SetReopenLastPages(true);
+            Pages[0]->NavigateTo(url("a1").toUtf8());
+            QVERIFY(main.loads().waitFor(url("a1")));
+            Pages[0]->NavigateTo(url("a2").toUtf8());
+            QVERIFY(main.loads().waitFor(url("a2")));
+            OpenPage(url("b").toUtf8());
+            OpenPage(url("c").toUtf8());
+            QVERIFY(waitUntil([&] { return keptAddresses() == Lines{url("a2").toUtf8(), url("b").toUtf8(), url("c").toUtf8()}; }));
+            QVERIFY(waitUntil([] { return PageOfTab(2)->windowTitle() == QStringLiteral("C"); }));
+            PageOfTab(1)->WBTitleChange(QStringLiteral("Renamed"));
+            QTest::mouseClick(&main.tabs(), Qt::LeftButton, {}, main.tabs().tabRect(0).center());
+            ReopenLastPages = false;
+            FlushRememberedPages();
+            main.close();
+        }
+        const KeptPages kept = loadLastPages(lastPagesFilePath());
+        QCOMPARE(kept.front, 0);
+        QCOMPARE(kept.pages.at(1).caption, QStringLiteral("Renamed"));
+
+        chooseStart("last");
+        const int asked[] = {server.requests("/a1"), server.requests("/a2"), server.requests("/b"),
+                             server.requests("/c")};
+        StartOptions options;
+        options.windowSize = {800, 600};
+        MainWindow window = openMainWindow(options);
+        QVERIFY(waitUntil([&] { return server.requests("/a2") == asked[1] + 1 && !PageOfTab(0)->WB->Busy(); }));
+        QTest::qWait(500);
+        QCOMPARE(server.requests("/b"), asked[2]);
+        QCOMPARE(server.requests("/c"), asked[3]);
+        QCOMPARE(frmMain->TabControl->TabIndex(), 0);
+        QCOMPARE(frmMain->TabControl->label(1), QStringLiteral("Renamed"));
+        QCOMPARE(PageOfTab(2)->windowTitle(), QStringLiteral("C"));
+        QCOMPARE(PageOfTab(2)->WB->LocationURL(), url("c"));
+        QCOMPARE(PageOfTab(2)->edAddr->text(), url("c"));
+        // The file is written again as it was, the pages that have not
+        // loaded with what they were restored with.
+        QVERIFY(waitUntil([&] {
+            const KeptPages now = loadLastPages(lastPagesFilePath());
+            return now.front == 0 && now.pages.mid(1) == kept.pages.mid(1);
+        }));
+
+        LoadWatcher loads(*PageOfTab(2)->WB);
+        QTest::mouseClick(frmMain->TabControl, Qt::LeftButton, {}, frmMain->TabControl->tabRect(2).center());
+        QVERIFY(loads.waitFor(url("c")));
+        QCOMPARE(server.requests("/c"), asked[3] + 1);
+        LoadWatcher frontLoads(*PageOfTab(0)->WB);
+        PageOfTab(0)->cmdBack->click();
+        QVERIFY(frontLoads.waitFor(url("a1")));
+        ReopenLastPages = false;
+        window.reset();
     }
 };
 
