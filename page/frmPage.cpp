@@ -30,6 +30,8 @@ const int ProgressBarHeight = 13;
 const int SuggestionListHeight = 124;
 const int CommandsWidth = 176;
 const int ToolBarWidth = 165;
+// The address box's ground while the page shown is not secure.
+const QColor NotSecureTint(255, 221, 214);
 
 // Focus that comes and goes with the whole window or a pop-up is not the
 // control's own entering or leaving.
@@ -102,6 +104,7 @@ TfrmPage::TfrmPage()
     WB->OnTitleChange = [this](const QString &text) { WBTitleChange(text); };
     WB->OnProgressChange = [this](int progress, int progressMax) { WBProgressChange(progress, progressMax); };
     WB->OnWindowClosing = [this] { WBWindowClosing(); };
+    WB->OnNotSecureChange = [this](const QString &why) { WBNotSecureChange(why); };
     connect(WB, &TWebBrowser::findBarShownChanged, this, &TfrmPage::layOut);
     FormCreate();
 }
@@ -202,6 +205,7 @@ void TfrmPage::stopListeningToBrowser()
     WB->OnTitleChange = nullptr;
     WB->OnProgressChange = nullptr;
     WB->OnWindowClosing = nullptr;
+    WB->OnNotSecureChange = nullptr;
 }
 
 void TfrmPage::FormClose()
@@ -468,6 +472,18 @@ void TfrmPage::WBWindowClosing()
 {
     if (QMdiSubWindow *window = frameWindow())
         QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+}
+
+// A tint the eye catches at the address, and the reason under the pointer.
+void TfrmPage::WBNotSecureChange(const QString &Why)
+{
+    QPalette tinted;
+    if (!Why.isEmpty()) {
+        tinted = edAddr->palette();
+        tinted.setColor(QPalette::Base, NotSecureTint);
+    }
+    edAddr->setPalette(tinted);
+    edAddr->setToolTip(Why);
 }
 
 void TfrmPage::WBTitleChange(const QString &Text)

@@ -112,6 +112,7 @@ private:
     void WBNewWindow2(TWebBrowser *&ppDisp, bool &Cancel);
     void WBProgressChange(int Progress, int ProgressMax);
     void WBWindowClosing();
+    void WBNotSecureChange(const QString &Why);
     bool isBeingTyped() const;
 
     // Set while NavigateTo puts its address into the box: the list it has
