@@ -180,6 +180,17 @@ void TfrmPage::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+// Escape that nothing in the page took stops a load under way, as the Stop
+// button does; otherwise it goes on to the frame.
+void TfrmPage::keyPressEvent(QKeyEvent *event)
+{
+    if (isPlainEscapePress(*event) && WB->Busy()) {
+        cmdBreakClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TfrmPage::FormCreate()
 {
     showFavoriteHint();
@@ -276,12 +287,18 @@ void TfrmPage::AddToHistory(const QByteArray &address)
     recordAddress(History, address);
     // A history that cannot be saved now is saved with the next record.
     historySaver().save(historyFilePath(), History);
+    emit historyWatch().changed();
 }
 
 void TfrmPage::ForgetSuggestions()
 {
     lstHistory->setVisible(false);
     lstHistory->setItems({});
+}
+
+void TfrmPage::RefillSuggestions()
+{
+    lstHistory->setItems(entriesContaining(History, toAnsi(edAddr->text())));
 }
 
 void TfrmPage::FillHistoryList()
