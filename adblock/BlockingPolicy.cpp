@@ -78,6 +78,23 @@ std::shared_ptr<const RequestMatcher> BlockingPolicy::readMatcher() const
     return matcher();
 }
 
+bool BlockingPolicy::isActive() const
+{
+    if (!isEnabled())
+        return false;
+    if (matcher())
+        return true;
+    const QMutexLocker lock(&m_readingLock);
+    return m_reading;
+}
+
+void BlockingPolicy::expectLists()
+{
+    const QMutexLocker lock(&m_readingLock);
+    m_reading = true;
+    m_readingDeadline = QDeadlineTimer(ListsWaitMs);
+}
+
 void BlockingPolicy::setAllowedSites(const QList<QByteArray> &hosts)
 {
     QSet<QByteArray> allowed;
@@ -108,11 +125,7 @@ void BlockingPolicy::loadInBackground(const QStringList &paths, const QStringLis
     static QThreadPool *const readers = [] {
         return new QThreadPool(QCoreApplication::instance());
     }();
-    {
-        const QMutexLocker lock(&m_readingLock);
-        m_reading = true;
-        m_readingDeadline = QDeadlineTimer(ListsWaitMs);
-    }
+    expectLists();
     readers->start([this, paths, optionalPaths] {
         const LoadedMatcher loaded = loadMatcher(paths, optionalPaths);
         for (const QString &problem : loaded.problems)
@@ -177,8 +190,10 @@ void startBlocking()
     policy.setAllowedSites(readAdsAllowedOn());
     // Read once the start is through and the message loop runs, so that
     // the first window never waits for the lists.
-    if (policy.isEnabled())
+    if (policy.isEnabled()) {
+        policy.expectLists();
         QTimer::singleShot(0, &readListsOnce);
+    }
 }
 
 void readListsOnce()

@@ -44,6 +44,12 @@ public:
     void setMatcher(std::shared_ptr<const RequestMatcher> matcher);
 
     bool isEnabled() const { return m_enabled.load(); }
+    // Whether a request may be blocked at all, now or once the lists are
+    // read: blocking is on and there are lists, or they are expected.
+    bool isActive() const;
+    // The lists are on their way (see loadInBackground): requests wait for
+    // them from now on.
+    void expectLists();
     void setEnabled(bool enabled) { m_enabled.store(enabled); }
 
     // Hosts in lower case; a site allowed covers the hosts below it too.

@@ -172,6 +172,7 @@ private:
     void setFullScreen(bool on);
     void makeDocumentTools();
     void flashStatus(const QString &text);
+    void followAdBlocking();
     // The control's page, wherever it is shown.
     QWebEnginePage *enginePage() const;
     void watchForLeaving();
@@ -184,7 +185,7 @@ private:
 
     QWebEngineView *m_view;
     EnginePage *m_page;
-    AdBlockInterceptor *m_adBlock;
+    AdBlockInterceptor *m_adBlock = nullptr;
     DocumentLayers *m_layers;
     // In place of the page once its process is gone.
     QWidget *m_stopped;
