@@ -33,6 +33,10 @@ public:
 
     // Call before the application object exists: engine process settings.
     static void prepareProcess();
+    // Call before the first control: whether pages are told the user
+    // prefers dark colours (a page's `prefers-color-scheme`) or light ones,
+    // for as long as the program runs.
+    static void preferDarkPages(bool dark);
 
     // The back and forward list with the page shown, as the engine writes
     // it; and a control sent back to where such a record left off, its
