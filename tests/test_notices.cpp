@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <optional>
+
 namespace {
 
 const QString User = QStringLiteral("staff");
@@ -76,22 +78,24 @@ private slots:
     // keeps the user name; the right one then lets the user in.
     void aRefusedSignInAsksAgainSayingSo()
     {
-        QString firstMessage;
+        QString firstMessage, againMessage, keptUser, keptPassword;
+        // The second box may open before the wait for the first returns: its
+        // answer is armed as the first is given.
+        std::optional<ModalAnswer<SignInDialog>> right;
         const ModalAnswer<SignInDialog> wrong([&](SignInDialog &dialog) {
             firstMessage = dialog.message()->text();
+            right.emplace([&](SignInDialog &again) {
+                againMessage = again.message()->text();
+                keptUser = again.userName()->text();
+                keptPassword = again.password()->text();
+                signIn(again, Password);
+            });
             signIn(dialog, QStringLiteral("wrong"));
         });
         const QString secret = m_server.url("/secret").replace("127.0.0.1", "signin.localhost");
         page().NavigateTo(secret.toUtf8());
         QVERIFY(wrong.wait());
-        QString againMessage, keptUser, keptPassword;
-        const ModalAnswer<SignInDialog> right([&](SignInDialog &dialog) {
-            againMessage = dialog.message()->text();
-            keptUser = dialog.userName()->text();
-            keptPassword = dialog.password()->text();
-            signIn(dialog, Password);
-        });
-        QVERIFY(right.wait());
+        QVERIFY(right->wait());
         QVERIFY(m_main.loads().waitFor(secret));
         QTRY_COMPARE(page().windowTitle(), QStringLiteral("inside"));
         QVERIFY2(!firstMessage.contains(QStringLiteral("failed")), qPrintable(firstMessage));
