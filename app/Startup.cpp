@@ -16,8 +16,11 @@
 
 #include <QDir>
 #include <QMdiSubWindow>
+#include <QTimer>
+#include <QWindow>
 
 #include <exception>
+#include <functional>
 
 namespace {
 
@@ -67,19 +70,64 @@ void openKeptPage(const KeptPage &kept)
         page->WBTitleChange(kept.caption);
 }
 
-// The page that was in front comes forward and loads; the others wait.
-void openKeptPages(const KeptPages &kept)
+bool openingKeptPages = false;
+
+// Runs `then` once, at the next pass of the loop after the window is first
+// on the screen; never, when the window goes before.
+class OnceOnScreen : public QObject {
+public:
+    OnceOnScreen(QWidget &window, std::function<void()> then) : QObject(&window), m_then(std::move(then))
+    {
+        QWindow *handle = window.windowHandle();
+        if (handle && !handle->isExposed()) {
+            handle->installEventFilter(this);
+            return;
+        }
+        runSoon();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            runSoon();
+        }
+        return false;
+    }
+
+private:
+    void runSoon()
+    {
+        QTimer::singleShot(0, this, [this] {
+            m_then();
+            deleteLater();
+        });
+    }
+
+    std::function<void()> m_then;
+};
+
+// The first page opens with the window, the others once the window is on
+// the screen, so that a start with many pages shows its window as soon as a
+// start with one does; then the page that was in front comes forward and
+// loads, and `then` runs. The others wait to come forward.
+void openKeptPages(const KeptPages &kept, std::function<void()> then)
 {
-    for (const KeptPage &page : kept.pages) {
-        openKeptPage(page);
-        if (Pages[0] && !Pages[0]->frameWindow()->isMaximized())
-            Pages[0]->frameWindow()->showMaximized();
-    }
-    if (TfrmPage *front = PageOfTab(kept.frontTab())) {
-        frmMain->TabControl->setTabIndex(front->TabPos);
-        front->BringToFront();
-        front->WB->LoadNow();
-    }
+    openKeptPage(kept.pages.first());
+    Pages[0]->frameWindow()->showMaximized();
+    openingKeptPages = true;
+    new OnceOnScreen(*frmMain, [kept, then] {
+        for (qsizetype i = 1; i < kept.pages.size(); ++i)
+            openKeptPage(kept.pages.at(i));
+        if (TfrmPage *front = PageOfTab(kept.frontTab())) {
+            frmMain->TabControl->setTabIndex(front->TabPos);
+            front->BringToFront();
+            front->WB->LoadNow();
+        }
+        openingKeptPages = false;
+        then();
+    });
 }
 
 void bringToFront(TfrmMain &window)
@@ -121,6 +169,11 @@ void MainWindowCloser::operator()(TfrmMain *window) const
     }
 }
 
+bool startIsOpeningPages()
+{
+    return openingKeptPages;
+}
+
 MainWindow openMainWindow(const StartOptions &options)
 {
     ClearPageSlots();
@@ -148,11 +201,17 @@ MainWindow openMainWindow(const StartOptions &options)
     mainWindow->show();
     FoundFiles.clear();
     // The pages from last time come first, then what this start was given.
+    // Nothing is kept before all of them are open.
     if (options.firstPage && !kept.pages.isEmpty()) {
-        openKeptPages(kept);
-        for (const QByteArray &address : addresses)
-            openPageOn(address);
-    } else if (options.firstPage) {
+        openKeptPages(kept, [addresses, reopen] {
+            for (const QByteArray &address : addresses)
+                openPageOn(address);
+            ReopenLastPages = reopen;
+            RememberOpenPages();
+        });
+        return mainWindow;
+    }
+    if (options.firstPage) {
         openPageOn(addresses.value(0));
         Pages[0]->frameWindow()->showMaximized();
         for (qsizetype i = 1; i < addresses.size(); ++i)
