@@ -172,7 +172,7 @@ int runOneStage(const QString &stage, int pages, int settleMs, int rounds)
     registry.WriteString(QStringLiteral("startPages"), "last");
     const StartFigures start = measureStart(QList<QByteArray>(stage == QStringLiteral("one") ? 1 : pages,
                                                               location.toUtf8()), settleMs);
-    std::printf("%f %f\n", start.windowMs, start.memory.anonymousPssMb);
+    std::printf("%f %f %d\n", start.windowMs, start.memory.anonymousPssMb, start.memory.processes);
     return 0;
 }
 
@@ -206,8 +206,8 @@ int main(int argc, char **argv)
     std::printf("| start with 1 page from last time, ms to the window | %.0f |\n", one[0]);
     std::printf("| start with %d pages from last time, ms to the window | %.0f |\n", pages, many[0]);
     std::printf("| window ms, %d / 1 | %.2f |\n", pages, many[0] / one[0]);
-    std::printf("| start with 1 page, anonymous PSS MB | %.0f |\n", one[1]);
-    std::printf("| start with %d pages, anonymous PSS MB | %.0f |\n", pages, many[1]);
+    std::printf("| start with 1 page, anonymous PSS MB (%d processes) | %.0f |\n", int(one[2]), one[1]);
+    std::printf("| start with %d pages, anonymous PSS MB (%d processes) | %.0f |\n", pages, int(many[2]), many[1]);
     std::printf("| lazy start / %d tabs loaded | %.2f |\n", pages, many[1] / saver[0]);
     return 0;
 }
