@@ -9,6 +9,7 @@
 #include "handover/ProgramClaim.h"
 #include "handover/StartAddresses.h"
 #include "app/mainModule.h"
+#include "main/WindowPlaceKeeper.h"
 #include "main/frmMain.h"
 #include "page/frmPage.h"
 #include "platform/AnsiText.h"
@@ -198,7 +199,11 @@ MainWindow openMainWindow(const StartOptions &options)
     frmMain = mainWindow.get();
     if (options.windowSize.isValid())
         mainWindow->resize(options.windowSize);
+    if (options.readStoredState)
+        restoreWindowPlace(*mainWindow);
     mainWindow->show();
+    if (options.readStoredState)
+        keepWindowPlace(*mainWindow);
     FoundFiles.clear();
     // The pages from last time come first, then what this start was given.
     // Nothing is kept before all of them are open.

@@ -1,6 +1,7 @@
 // The program itself holds no more than a start needs to find a running
 // program and hand its addresses over; the windows and the engine come from
 // the program's module, loaded only when this start runs the program.
+#include "app/ProgramInfo.h"
 #include "app/WindowsEntry.h"
 #include "platform/ProgramName.h"
 
@@ -112,6 +113,8 @@ ProgramClaim claimUnderCoreApplication(int &argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    if (const std::optional<int> answered = answerInformationRequest(argc, argv))
+        return *answered;
     ProgramClaim claim = claimUnderCoreApplication(argc, argv);
     if (claim.outcome == ProgramClaim::Outcome::HandedOver)
         return 0;

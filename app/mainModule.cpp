@@ -31,6 +31,23 @@ void DeleteHistory()
         if (PageUsed[slot])
             Pages[slot]->ForgetSuggestions();
     forgetVisitedLinks();
+    emit historyWatch().changed();
+}
+
+HistoryWatch &historyWatch()
+{
+    static HistoryWatch watch;
+    return watch;
+}
+
+void deleteHistoryEntries(const QList<qsizetype> &positions)
+{
+    History = History.without(positions);
+    historySaver().save(historyFilePath(), History);
+    for (int slot = 0; slot < MaxPages; ++slot)
+        if (PageUsed[slot])
+            Pages[slot]->RefillSuggestions();
+    emit historyWatch().changed();
 }
 
 namespace {

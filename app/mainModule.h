@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 
 #include <array>
 
@@ -61,6 +62,19 @@ void FlushRememberedPages();
 // The user's choice, taking effect at once: the open pages are kept from
 // now on, or the kept ones forgotten.
 void SetReopenLastPages(bool reopen);
+
+// Tells whoever shows the shared History that it changed: an address
+// recorded, entries deleted, the whole history forgotten.
+class HistoryWatch : public QObject {
+    Q_OBJECT
+signals:
+    void changed();
+};
+HistoryWatch &historyWatch();
+
+// Takes the entries at `positions` (ascending) out of History, saves it as
+// after a record, and refills every open page's suggestions.
+void deleteHistoryEntries(const QList<qsizetype> &positions);
 
 // The pages the user closed, newest first, while the program runs.
 class ClosedPages;

@@ -34,27 +34,39 @@ void TWebBrowser::makeDocumentTools()
 
     m_printer = new PagePrinter(m_view, this);
     connect(m_printer, &PagePrinter::refused, this, &TWebBrowser::flashStatus);
+    connect(m_printer, &PagePrinter::notice, this, &TWebBrowser::showNotice);
     // The page's own window.print().
     connect(page, &QWebEnginePage::printRequested, m_printer, &PagePrinter::request);
 
     m_statusFlash = new QTimer(this);
     m_statusFlash->setSingleShot(true);
-    connect(m_statusFlash, &QTimer::timeout, this, [this] { reportStatusText(m_statusText); });
-    // A status text of the browser's own replaces the word at once.
+    connect(m_statusFlash, &QTimer::timeout, this, [this] {
+        m_noticeShown.reset();
+        reportStatusText(m_statusText);
+    });
+    // The browser's own status text: the address under the pointer. It
+    // replaces a word at once; the empty one each load starts with leaves a
+    // notice up.
     connect(page, &QWebEnginePage::linkHovered, this, [this](const QString &text) {
         m_statusText = text;
+        if (m_noticeShown && text.isEmpty())
+            return;
         m_statusFlash->stop();
+        m_noticeShown.reset();
+        reportStatusText(text);
     });
 }
 
 void TWebBrowser::flashStatus(const QString &text)
 {
+    m_noticeShown.reset();
     reportStatusText(text);
     m_statusFlash->start(StatusFlashMs);
 }
 
 void TWebBrowser::showNotice(const QString &text)
 {
+    m_noticeShown = text;
     reportStatusText(text);
     m_statusFlash->start(NoticeMs);
 }

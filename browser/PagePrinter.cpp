@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -44,6 +45,32 @@ void prepare(QPrinter &printer, const QWebEnginePage &page)
         QDir().mkpath(QFileInfo(path).absolutePath());
         printer.setOutputFileName(path);
     }
+}
+
+// A path under the user's home as they write it: "~/Downloads/Page.pdf".
+QString shownPath(const QString &path)
+{
+    const QString home = QDir::homePath();
+    const QString clean = QDir::cleanPath(path);
+    return clean.startsWith(home + u'/') ? u'~' + clean.mid(home.size()) : clean;
+}
+
+// Why a PDF file could not be written where the user wanted it: the engine
+// says only that it failed.
+QString whyNotWritten(const QString &path)
+{
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    const QString name = shownPath(folder.filePath());
+    if (!folder.exists())
+        return PagePrinter::tr("the folder %1 does not exist").arg(name);
+    if (!folder.isDir())
+        return PagePrinter::tr("%1 is not a folder").arg(name);
+    if (!folder.isWritable())
+        return PagePrinter::tr("the folder %1 may not be written").arg(name);
+    const QStorageInfo disk(folder.filePath());
+    if (disk.isValid() && disk.bytesAvailable() == 0)
+        return PagePrinter::tr("the disk holding %1 is full").arg(name);
+    return PagePrinter::tr("the file could not be written");
 }
 
 } // namespace
@@ -114,9 +141,16 @@ void PagePrinter::finish(bool success, const QString &where)
     printing = nullptr;
     const QString printerName = m_printer ? m_printer->printerName() : QString();
     m_printer.reset();
-    if (success)
+    if (success) {
+        if (!where.isEmpty())
+            emit notice(tr("Saved as %1").arg(shownPath(where)));
         return;
-    QMessageBox::warning(m_view->window(), tr("Print"),
-                         where.isEmpty() ? tr("The page could not be printed on %1.").arg(printerName)
-                                         : tr("The page could not be printed to the file %1.").arg(where));
+    }
+    if (where.isEmpty()) {
+        QMessageBox::warning(m_view->window(), tr("Print"), tr("The page could not be printed on %1.").arg(printerName));
+        return;
+    }
+    const QString failure = tr("The page could not be printed to the file %1: %2.").arg(shownPath(where), whyNotWritten(where));
+    emit notice(failure);
+    QMessageBox::warning(m_view->window(), tr("Print"), failure);
 }

@@ -28,6 +28,8 @@ public:
 signals:
     // The request was turned away, in words for the user.
     void refused(const QString &why);
+    // Where the PDF file went, or why it could not be written.
+    void notice(const QString &text);
 
 private:
     void askAndPrint();

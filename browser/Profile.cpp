@@ -31,6 +31,11 @@ QWebEngineProfile *makeProfile()
     profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
     profile->setDownloadPath(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
     profile->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+    // A PDF document shows in the page with the engine's own viewer, which
+    // saves and prints it with its own buttons; a download the user asks
+    // for (a link marked for it, "Save link") is still saved.
+    profile->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    profile->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
     profile->settings()->setAttribute(QWebEngineSettings::AutoLoadImages, inlinePicturesShown);
     new DownloadManager(profile);
     return profile;

@@ -67,6 +67,13 @@ QByteArray certificateDigest(const QWebEngineCertificateError &error)
     return chain.isEmpty() ? QByteArray() : chain.constFirst().digest(QCryptographicHash::Sha256);
 }
 
+// Host to the engine's description of the certificate let pass last.
+QHash<QString, QString> &overriddenHosts()
+{
+    static QHash<QString, QString> hosts;
+    return hosts;
+}
+
 } // namespace
 
 bool allowCertificate(QWidget *parent, const QWebEngineCertificateError &error)
@@ -86,9 +93,16 @@ bool allowCertificate(QWidget *parent, const QWebEngineCertificateError &error)
                                                      "you see.")
                                         .arg(host, error.description()),
                                     QApplication::tr("Go back"), QApplication::tr("Continue anyway"));
-    if (allowed)
+    if (allowed) {
         accepted.insert(key);
+        overriddenHosts().insert(host, error.description());
+    }
     return allowed;
+}
+
+QString certificateOverridden(const QString &host)
+{
+    return overriddenHosts().value(host);
 }
 
 bool allowFeature(QWidget *parent, const QUrl &origin, QWebEnginePage::Feature feature)

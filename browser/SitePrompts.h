@@ -13,6 +13,11 @@ class QWidget;
 // certificate; "Go back" is asked again at the next visit.
 bool allowCertificate(QWidget *parent, const QWebEngineCertificateError &error);
 
+// Why a host's pages are not secure: the engine's words on the certificate
+// the user let pass with "Continue anyway" in this run; empty for a host
+// they never did.
+QString certificateOverridden(const QString &host);
+
 // Camera, microphone, location, notifications, screen sharing: "Deny"
 // unless the user chooses "Allow". Asked once per site and feature: either
 // answer holds.

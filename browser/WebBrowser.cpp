@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
 #include <QWebEngineFullScreenRequest>
+#include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -87,13 +88,16 @@ public:
         // the page.
         connect(this, &QWebEnginePage::authenticationRequired, this, [this](const QUrl &url, QAuthenticator *auth) {
             OpenQuestion open(m_owner);
-            SignInDialog::ask(shownIn(), url.host(), auth);
+            m_signIn = SignInDialog::ask(shownIn(), url.host(), auth, m_signIn);
         });
         connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
                 [this](const QUrl &, QAuthenticator *auth, const QString &proxyHost) {
                     OpenQuestion open(m_owner);
-                    SignInDialog::ask(shownIn(), tr("The proxy %1").arg(proxyHost), auth);
+                    m_signIn = SignInDialog::ask(shownIn(), tr("The proxy %1").arg(proxyHost), auth, m_signIn);
                 });
+        // A site that lets the user in answers before the load ends; one
+        // that asks again within the load refused what it was given.
+        connect(this, &QWebEnginePage::loadFinished, this, [this] { m_signIn.reset(); });
         connect(this, &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError &error) {
             OpenQuestion open(m_owner);
             answerCertificate(error);
@@ -148,13 +152,20 @@ private:
     // engine's error page in place of the site's, at the site's address.
     void answerCertificate(QWebEngineCertificateError error)
     {
-        if (error.isOverridable() && allowCertificate(shownIn(), error))
-            error.acceptCertificate();
-        else
+        m_owner->setAskingAboutCertificate(true);
+        const bool allowed = error.isOverridable() && allowCertificate(shownIn(), error);
+        m_owner->setAskingAboutCertificate(false);
+        if (!allowed) {
             error.rejectCertificate();
+            return;
+        }
+        error.acceptCertificate();
+        m_owner->updateNotSecure();
     }
 
     TWebBrowser *m_owner;
+    // The sign-in given during this load.
+    std::optional<SignInDialog::Attempt> m_signIn;
 };
 
 // The whole screen for a page's video or element: the page moves into a
@@ -250,7 +261,7 @@ TWebBrowser::TWebBrowser(QWidget *parent)
         request.accept();
         setFullScreen(request.toggleOn());
     });
-    connect(page, &QWebEnginePage::linkHovered, this, &TWebBrowser::reportStatusText);
+    connect(page, &QWebEnginePage::urlChanged, this, &TWebBrowser::updateNotSecure);
     connect(page, &QWebEnginePage::windowCloseRequested, this, [this] {
         if (m_openedByDocument)
             callHandler(OnWindowClosing);
@@ -364,7 +375,36 @@ void TWebBrowser::callHandler(const Handler &handler, Args &&...args)
 
 void TWebBrowser::reportProgress(int progress)
 {
+    m_progress = progress;
     callHandler(OnProgressChange, progress, ProgressMax);
+}
+
+// While the warning is up, the page behind it is the one shown before: the
+// progress event has the page put that page's address into its box.
+void TWebBrowser::setAskingAboutCertificate(bool asking)
+{
+    m_askingAboutCertificate = asking;
+    if (m_loading)
+        reportProgress(m_progress);
+}
+
+// The mark follows the host shown: on for a host whose certificate the user
+// let pass, once on each arrival there, off anywhere else.
+void TWebBrowser::updateNotSecure()
+{
+    const QUrl url = m_page->url();
+    const QString problem = url.scheme() == QStringLiteral("https") ? certificateOverridden(url.host()) : QString();
+    const QString why = problem.isEmpty() ? QString()
+                                          : tr("Not secure: you let the certificate of %1 pass, and it is not "
+                                               "trusted (%2).")
+                                                .arg(url.host(), problem.endsWith(u'.') ? problem.chopped(1) : problem);
+    if (why == m_notSecure)
+        return;
+    const bool arriving = m_notSecure.isEmpty();
+    m_notSecure = why;
+    callHandler(OnNotSecureChange, why);
+    if (arriving)
+        showNotice(why);
 }
 
 void TWebBrowser::reportStatusText(const QString &text)
@@ -457,7 +497,7 @@ void TWebBrowser::Stop()
 
 QString TWebBrowser::LocationURL() const
 {
-    const QUrl url = m_page->url();
+    const QUrl url = m_askingAboutCertificate ? m_page->history()->currentItem().url() : m_page->url();
     if (m_loadsLater || url.isEmpty())
         return m_laterAddress;
     return url == BlankPage ? QString() : url.toString();

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AdBlockInterceptor;
 class DocumentLayers;
@@ -51,6 +52,8 @@ public:
     void Stop();
 
     // The current address; empty while the blank page (or nothing) is shown.
+    // While a certificate warning is up, the address of the page still
+    // shown behind it.
     QString LocationURL() const;
     bool Busy() const;
 
@@ -70,6 +73,10 @@ public:
     // raises it only for a window a document asked for, never for one the
     // user opened.
     std::function<void()> OnWindowClosing;
+    // The page shown is not secure, for the reason given (the user let a
+    // certificate pass for its host with "Continue anyway"), or no longer
+    // so: the empty text.
+    std::function<void(const QString &Why)> OnNotSecureChange;
 
     // Whether a window a document asks for without the user's click, key
     // or menu is refused, with a word in the status bar. On until told
@@ -155,6 +162,8 @@ private:
     void callHandler(const Handler &handler, Args &&...args);
     void reportProgress(int progress);
     void reportStatusText(const QString &text);
+    void setAskingAboutCertificate(bool asking);
+    void updateNotSecure();
     void askNewWindow(QWebEngineNewWindowRequest &request);
     static void adoptNewWindow(QWebEngineNewWindowRequest &request, QWebEnginePage &page);
     QWidget *makeStoppedPanel();
@@ -184,12 +193,18 @@ private:
     bool m_covered = false;
     // Filled with a window a document asked for.
     bool m_openedByDocument = false;
+    bool m_askingAboutCertificate = false;
+    int m_progress = 0;
+    // Why the page shown is not secure; empty while it is.
+    QString m_notSecure;
     FindBar *m_findBar = nullptr;
     PageZoom *m_zoom = nullptr;
     PagePrinter *m_printer = nullptr;
     // Puts the browser's own status text back after a passing word.
     QTimer *m_statusFlash = nullptr;
     QString m_statusText;
+    // The notice up in the status bar, if one is.
+    std::optional<QString> m_noticeShown;
 
     qint64 m_coveredSinceMs = 0;
     // Granted the camera, the microphone or the screen since its last load.

@@ -33,14 +33,28 @@ bool isPrivateFolder(const QString &path)
     return folder.isDir() && isPrivate(folder);
 }
 
+// Qt refuses a local socket whose path takes 107 bytes or more (the
+// system's sun_path holds 108).
+constexpr qsizetype MaxSocketPathBytes = 106;
+
 // The session's runtime folder when it is what it should be (the user's
-// alone), otherwise the user's data folder.
-QString socketFolder()
+// alone), otherwise the user's data folder. A socket named `name` in a
+// folder that deep cannot listen, so it goes to a folder of the user's own
+// in the temporary folder, or in /tmp when that is too deep as well.
+QString socketFolder(const QString &name)
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && isPrivateFolder(runtime))
-        return runtime + QStringLiteral("/kelvro");
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/run");
+    const QString shortName = QStringLiteral("/kelvro-%1").arg(geteuid());
+    const QString candidates[] = {
+        !runtime.isEmpty() && isPrivateFolder(runtime)
+            ? runtime + QStringLiteral("/kelvro")
+            : QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/run"),
+        QDir::tempPath() + shortName,
+    };
+    for (const QString &folder : candidates)
+        if (QFile::encodeName(folder + u'/' + name).size() <= MaxSocketPathBytes)
+            return folder;
+    return QStringLiteral("/tmp") + shortName;
 }
 
 void makePrivateFolder(const QString &path)
@@ -90,7 +104,7 @@ QString OneProgram::socketPath(const QString &historyFile)
 {
     const QByteArray name =
         QCryptographicHash::hash(canonicalFile(historyFile).toUtf8(), QCryptographicHash::Sha256).toHex().left(20);
-    return socketFolder() + u'/' + QString::fromLatin1(name);
+    return socketFolder(QString::fromLatin1(name)) + u'/' + QString::fromLatin1(name);
 }
 
 // The lock decides which start is the first; the socket is only talked to.

@@ -284,6 +284,23 @@ HistoryList HistoryList::containing(QByteArrayView text) const
     return matching;
 }
 
+HistoryList HistoryList::without(const QList<qsizetype> &positions) const
+{
+    HistoryList kept;
+    kept.m_blocks = m_blocks;
+    kept.m_back.reserve(size() - positions.size());
+    qsizetype index = 0;
+    auto next = positions.cbegin();
+    forEachSlot([&](const Slot &slot) {
+        if (next != positions.cend() && *next == index)
+            ++next;
+        else
+            kept.m_back.append(slot);
+        ++index;
+    });
+    return kept;
+}
+
 QList<QByteArray> HistoryList::toList() const
 {
     QList<QByteArray> entries;

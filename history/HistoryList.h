@@ -41,6 +41,9 @@ public:
     void record(const QByteArray &address);
     // See entriesContaining.
     HistoryList containing(QByteArrayView text) const;
+    // The list without the entries at `positions` (ascending, each once),
+    // the others in their order; their bytes stay shared.
+    HistoryList without(const QList<qsizetype> &positions) const;
 
     QList<QByteArray> toList() const;
     operator QList<QByteArray>() const { return toList(); }

@@ -4,7 +4,10 @@
 
 #include "app/mainModule.h"
 #include "closedpages/ClosedPages.h"
+#include "main/HistoryWindow.h"
 #include "platform/MenuAccessLetters.h"
+
+#include <QLineEdit>
 
 namespace {
 
@@ -20,6 +23,7 @@ void TfrmMain::connectHistoryMenu()
     MainMenu->insertMenu(mnuTools->menuAction(), mnuHistory);
     connect(mnuHistory, &QMenu::aboutToShow, this, &TfrmMain::mnuHistoryClick);
     connect(mnuHistoryReopen, &QAction::triggered, this, [] { reopenClosedPage(0); });
+    connect(mnuHistoryShowAll, &QAction::triggered, this, &TfrmMain::mnuHistoryShowAllClick);
     giveAccessLetters(*mnuHistory);
 }
 
@@ -36,4 +40,15 @@ void TfrmMain::mnuHistoryClick()
         mnuHistory->insertAction(N7, item);
         m_closedPageItems.append(item);
     }
+}
+
+// One window, kept above the main window; asked for again, it comes forward.
+void TfrmMain::mnuHistoryShowAllClick()
+{
+    if (!m_historyWindow)
+        m_historyWindow = new HistoryWindow(this);
+    m_historyWindow->show();
+    m_historyWindow->raise();
+    m_historyWindow->activateWindow();
+    m_historyWindow->searchBox()->setFocus();
 }

@@ -86,6 +86,7 @@ TfrmMain::TfrmMain()
     giveAccessLetters(*MainMenu);
     giveAccessLetters(*tabMenu);
     connectHistoryMenu();
+    connectFrameKeys();
     TabControl->installEventFilter(this);
     FormCreate();
     // Pages behind the one in front give their memory back after a while.
@@ -291,6 +292,16 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
         const auto *release = static_cast<QMouseEvent *>(event);
         if (release->button() == Qt::RightButton && TabControl->rect().contains(release->position().toPoint()))
             tabMenu->popup(release->globalPosition().toPoint());
+        // A middle click, pressed and released on one tab, closes it.
+        if (release->button() == Qt::MiddleButton && m_middlePressedTab >= 0
+            && m_middlePressedTab == TabControl->tabAt(release->position().toPoint()))
+            if (TfrmPage *page = PageOfTab(m_middlePressedTab))
+                page->frameWindow()->close();
+        m_middlePressedTab = -1;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        m_middlePressedTab = press->button() == Qt::MiddleButton ? TabControl->tabAt(press->position().toPoint()) : -1;
     }
     return false;
 }

@@ -5,11 +5,13 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class FavoriteItem;
 class TabDragging;
 class FavoritesMenu;
+class HistoryWindow;
 class TfrmSettings;
 
 // The program's frame: the menu bar, a row with the "New" button, the tab
@@ -74,6 +76,8 @@ private:
     void TabControlMouseUp();
 
     std::unique_ptr<TabDragging> m_tabDragging;
+    // The tab a middle press landed on, which its release closes; -1.
+    int m_middlePressedTab = -1;
 
     // ---- Favorites menu ----
 private:
@@ -91,8 +95,26 @@ private:
     void connectHistoryMenu();
     // Lists the pages closed last, newest first, each to open again.
     void mnuHistoryClick();
+    void mnuHistoryShowAllClick();
 
     QList<QAction *> m_closedPageItems;
+    QPointer<HistoryWindow> m_historyWindow;
+
+    // ---- The frame's keys ----
+public:
+    // Out of the whole screen, back to the size and state before it.
+    void leaveFullScreen();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void connectFrameKeys();
+    void addFrameKey(const QList<QKeySequence> &keys, const std::function<void()> &command);
+    void focusAddressBox();
+    void newPageToType();
+    void stepTab(int step);
+    void selectTabByUser(int tab);
 };
 
 // The one main window.

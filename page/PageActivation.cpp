@@ -193,6 +193,18 @@ void TfrmPage::stopKeyboardRouting()
     InPlaceObject.reset();
 }
 
+// The engine hands no Escape back from the document, and while the browser
+// is busy none would reach an accelerator: once the document has seen it,
+// the page stops its load, as Stop does, or else the frame leaves the
+// whole screen.
+void TfrmPage::answerDocumentEscape()
+{
+    if (WB->Busy())
+        cmdBreakClick();
+    else if (frmMain)
+        frmMain->leaveFullScreen();
+}
+
 // The events for the browser's widgets are delivered here and count as
 // handled; then, unless the browser is busy or the key is one of the
 // document's own, they are offered to its accelerator object. Every other
@@ -206,6 +218,8 @@ void TfrmPage::AppMessage(QObject *receiver, QEvent *event, bool &Handled)
         return;
     Application::instance()->dispatch(receiver, event);
     Handled = true;
+    if (isPlainEscapePress(*event))
+        answerDocumentEscape();
     if (WB->Busy())
         return;
     if (!InPlaceObject)

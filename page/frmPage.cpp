@@ -30,6 +30,8 @@ const int ProgressBarHeight = 13;
 const int SuggestionListHeight = 124;
 const int CommandsWidth = 176;
 const int ToolBarWidth = 165;
+// The address box's ground while the page shown is not secure.
+const QColor NotSecureTint(255, 221, 214);
 
 // Focus that comes and goes with the whole window or a pop-up is not the
 // control's own entering or leaving.
@@ -102,6 +104,7 @@ TfrmPage::TfrmPage()
     WB->OnTitleChange = [this](const QString &text) { WBTitleChange(text); };
     WB->OnProgressChange = [this](int progress, int progressMax) { WBProgressChange(progress, progressMax); };
     WB->OnWindowClosing = [this] { WBWindowClosing(); };
+    WB->OnNotSecureChange = [this](const QString &why) { WBNotSecureChange(why); };
     connect(WB, &TWebBrowser::findBarShownChanged, this, &TfrmPage::layOut);
     FormCreate();
 }
@@ -177,6 +180,17 @@ void TfrmPage::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+// Escape that nothing in the page took stops a load under way, as the Stop
+// button does; otherwise it goes on to the frame.
+void TfrmPage::keyPressEvent(QKeyEvent *event)
+{
+    if (isPlainEscapePress(*event) && WB->Busy()) {
+        cmdBreakClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TfrmPage::FormCreate()
 {
     showFavoriteHint();
@@ -202,6 +216,7 @@ void TfrmPage::stopListeningToBrowser()
     WB->OnTitleChange = nullptr;
     WB->OnProgressChange = nullptr;
     WB->OnWindowClosing = nullptr;
+    WB->OnNotSecureChange = nullptr;
 }
 
 void TfrmPage::FormClose()
@@ -272,12 +287,18 @@ void TfrmPage::AddToHistory(const QByteArray &address)
     recordAddress(History, address);
     // A history that cannot be saved now is saved with the next record.
     historySaver().save(historyFilePath(), History);
+    emit historyWatch().changed();
 }
 
 void TfrmPage::ForgetSuggestions()
 {
     lstHistory->setVisible(false);
     lstHistory->setItems({});
+}
+
+void TfrmPage::RefillSuggestions()
+{
+    lstHistory->setItems(entriesContaining(History, toAnsi(edAddr->text())));
 }
 
 void TfrmPage::FillHistoryList()
@@ -468,6 +489,18 @@ void TfrmPage::WBWindowClosing()
 {
     if (QMdiSubWindow *window = frameWindow())
         QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+}
+
+// A tint the eye catches at the address, and the reason under the pointer.
+void TfrmPage::WBNotSecureChange(const QString &Why)
+{
+    QPalette tinted;
+    if (!Why.isEmpty()) {
+        tinted = edAddr->palette();
+        tinted.setColor(QPalette::Base, NotSecureTint);
+    }
+    edAddr->setPalette(tinted);
+    edAddr->setToolTip(Why);
 }
 
 void TfrmPage::WBTitleChange(const QString &Text)

@@ -44,6 +44,9 @@ public:
     // Hides the suggestion list and drops what it held, once the history
     // it was drawn from is gone.
     void ForgetSuggestions();
+    // Draws the suggestions anew from the history, shown or not, after
+    // entries left it.
+    void RefillSuggestions();
 
     // The personal favorite button's pop-up menu, opened by a right click,
     // and its one item, which sets the favorite.
@@ -73,6 +76,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -112,6 +116,7 @@ private:
     void WBNewWindow2(TWebBrowser *&ppDisp, bool &Cancel);
     void WBProgressChange(int Progress, int ProgressMax);
     void WBWindowClosing();
+    void WBNotSecureChange(const QString &Why);
     bool isBeingTyped() const;
 
     // Set while NavigateTo puts its address into the box: the list it has
@@ -130,6 +135,7 @@ private:
     void putBackSavedHook();
     void stopKeyboardRouting();
     void AppMessage(QObject *receiver, QEvent *event, bool &Handled);
+    void answerDocumentEscape();
     void followKeyboard(QMdiSubWindow *window);
     void rememberKeyboard(QWidget *focus);
     void giveKeyboardBack();

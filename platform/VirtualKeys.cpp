@@ -24,3 +24,11 @@ int VirtualKey::of(const QKeyEvent &event)
         return 0x10000 + (event.key() & 0xFFFF);
     }
 }
+
+bool isPlainEscapePress(const QEvent &event)
+{
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    const auto &key = static_cast<const QKeyEvent &>(event);
+    return key.key() == Qt::Key_Escape && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}

@@ -1,6 +1,11 @@
 #pragma once
 
+class QEvent;
 class QKeyEvent;
+
+// A press of Escape with no modifier held: the key that stops a load and
+// leaves the whole screen.
+bool isPlainEscapePress(const QEvent &event);
 
 // Key codes of the handlers, as on Windows: Enter 13, Escape 27, Up 38,
 // Down 40, Backspace 8, Left 37, Right 39. A handler that sets the code to 0

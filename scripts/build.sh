@@ -10,8 +10,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # clang and its run-times build the fuzz targets (scripts/fuzz.sh);
 # desktop-file-utils checks the installed desktop entry; poppler-utils reads
 # back the text of the printing test's PDF files; openbox and xdotool give
-# the new-window test its window manager and real clicks, and the pop-up
-# test its real clicks;
+# the new-window test its window manager and real clicks, the pop-up
+# test its real clicks, and the keys test its real keys;
 # webext-ublock-origin-chromium installs the filter lists the ad blocker
 # reads, and publicsuffix the list that tells one site from another.
 packages=(cmake make g++ clang libclang-rt-14-dev qt6-base-dev qt6-base-dev-tools qt6-webengine-dev

@@ -8,6 +8,8 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -135,6 +137,36 @@ private slots:
         QCOMPARE(proposed, QDir(downloads()).filePath("Printed page.pdf"));
         QVERIFY(printed(proposed));
         QCOMPARE(pdfText(proposed), QStringLiteral("Kelvro prints this sentence."));
+        QTRY_COMPARE(page().StatusBar->currentMessage(), QStringLiteral("Saved as ~/Downloads/Printed page.pdf"));
+    }
+
+    // The folder chosen is gone by the time the engine writes: the box
+    // and the status bar say why.
+    void aFailedPrintToAFileSaysWhy()
+    {
+        QVERIFY(load("text.html", TextPage));
+        const QString folder = m_folder.filePath(QStringLiteral("gone"));
+        QVERIFY(QDir().mkpath(folder));
+        const ModalAnswer<QPrintDialog> answered([&](QPrintDialog &dialog) {
+            // Typed into the dialog's file box, which it takes on OK.
+            if (auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename")))
+                file->setText(folder + QStringLiteral("/Printed page.pdf"));
+            press(dialog, QDialogButtonBox::Ok);
+            QDir(folder).removeRecursively();
+        });
+        QString failure;
+        const ModalAnswer<QMessageBox> box([&](QMessageBox &shown) {
+            failure = shown.text();
+            shown.accept();
+        });
+        QVERIFY(pressCtrlP());
+        QVERIFY(answered.wait(15000));
+        QVERIFY(box.wait());
+        const QString expected = QStringLiteral("The page could not be printed to the file %1/Printed page.pdf: the "
+                                                "folder %1 does not exist.")
+                                     .arg(folder);
+        QCOMPARE(failure, expected);
+        QCOMPARE(page().StatusBar->currentMessage(), expected);
     }
 
     // A second print of the same page takes a free name.
