@@ -6,27 +6,32 @@
 #include "history/HistoryList.h"
 #include "history/LineFileSaver.h"
 #include "store/LastPages.h"
+#include "handover/HandOverMessage.h"
 #include "handover/ProgramClaim.h"
 #include "handover/StartAddresses.h"
 #include "app/mainModule.h"
+#include "browser/Profile.h"
+#include "browser/WebBrowser.h"
 #include "main/WindowPlaceKeeper.h"
 #include "main/frmMain.h"
 #include "page/frmPage.h"
 #include "platform/AnsiText.h"
 #include "platform/Application.h"
+#include "platform/EndSignals.h"
 
 #include <QDir>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 
 namespace {
 
 const QString Title = QStringLiteral("Kelvro");
-const QString NotAnswering = QStringLiteral("Kelvro is already running but does not answer");
 
 void complain(const QString &line)
 {
@@ -51,6 +56,28 @@ void openPageOn(const QByteArray &address)
     } catch (const std::exception &error) {
         complain(QString::fromUtf8(error.what()));
     }
+}
+
+int freePageSlots()
+{
+    return int(std::count(PageUsed.begin(), PageUsed.end(), false));
+}
+
+// Pages asked for beyond the last free slot are said in the main window's
+// status bar, shown only while it has something to say.
+void sayNotOpened(qsizetype count)
+{
+    constexpr int ShownMs = 20000;
+    if (count <= 0)
+        return;
+    if (!frmMain->findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+        QStatusBar *bar = frmMain->statusBar();
+        QObject::connect(bar, &QStatusBar::messageChanged, bar,
+                         [bar](const QString &message) { bar->setVisible(!message.isEmpty()); });
+    }
+    frmMain->statusBar()->showMessage(
+        HandOver::notOpened(count, QStringLiteral("%1 pages are open").arg(MaxPages)), ShownMs);
+    frmMain->statusBar()->show();
 }
 
 // A page from last time shows its address and caption and loads only when
@@ -150,10 +177,13 @@ void openHandedOver(const QStringList &addresses)
         else
             opening.append(address);
     }
-    if (addresses.isEmpty())
+    const qsizetype asked = addresses.isEmpty() ? 1 : opening.size();
+    const qsizetype room = std::min<qsizetype>(asked, freePageSlots());
+    if (addresses.isEmpty() && room > 0)
         OpenPage(QByteArray());
-    for (const QByteArray &address : ansiAddresses(opening))
+    for (const QByteArray &address : ansiAddresses(opening.first(addresses.isEmpty() ? 0 : room)))
         openPageOn(address);
+    sayNotOpened(asked - room);
     if (addresses.isEmpty() || !opening.isEmpty())
         bringToFront(*frmMain);
 }
@@ -170,6 +200,21 @@ void MainWindowCloser::operator()(TfrmMain *window) const
     }
 }
 
+namespace {
+
+// Once the start's pages are open: what found no page is said, and, with
+// the user's choice, kept with the open pages from now on.
+void keepOpenPagesFromNowOn(const QList<KeptPage> &left, bool reopen)
+{
+    sayNotOpened(left.size());
+    if (reopen)
+        UnopenedPages = left;
+    ReopenLastPages = reopen;
+    RememberOpenPages();
+}
+
+} // namespace
+
 bool startIsOpeningPages()
 {
     return openingKeptPages;
@@ -182,6 +227,7 @@ MainWindow openMainWindow(const StartOptions &options)
     // Nothing is kept while the start opens its pages: a crash on the way
     // leaves the file as the last run left it.
     ReopenLastPages = false;
+    UnopenedPages.clear();
     bool reopen = false;
     KeptPages kept;
     if (options.readStoredState) {
@@ -206,24 +252,34 @@ MainWindow openMainWindow(const StartOptions &options)
         keepWindowPlace(*mainWindow);
     FoundFiles.clear();
     // The pages from last time come first, then what this start was given.
+    // What finds no free page stays in the pages file, after the open ones.
     // Nothing is kept before all of them are open.
+    QList<KeptPage> left;
     if (options.firstPage && !kept.pages.isEmpty()) {
-        openKeptPages(kept, [addresses, reopen] {
-            for (const QByteArray &address : addresses)
+        left = kept.pages.mid(MaxPages);
+        kept.pages.resize(std::min<qsizetype>(kept.pages.size(), MaxPages));
+        if (kept.front >= kept.pages.size())
+            kept.front = -1;
+        openKeptPages(kept, [addresses, left, reopen]() mutable {
+            const qsizetype room = std::min<qsizetype>(addresses.size(), freePageSlots());
+            for (const QByteArray &address : addresses.first(room))
                 openPageOn(address);
-            ReopenLastPages = reopen;
-            RememberOpenPages();
+            for (const QByteArray &address : addresses.mid(room))
+                left.append({address, {}, {}});
+            keepOpenPagesFromNowOn(left, reopen);
         });
         return mainWindow;
     }
     if (options.firstPage) {
         openPageOn(addresses.value(0));
         Pages[0]->frameWindow()->showMaximized();
-        for (qsizetype i = 1; i < addresses.size(); ++i)
+        const qsizetype opened = std::min<qsizetype>(addresses.size(), MaxPages);
+        for (qsizetype i = 1; i < opened; ++i)
             openPageOn(addresses.at(i));
+        for (const QByteArray &address : addresses.mid(opened))
+            left.append({address, {}, {}});
     }
-    ReopenLastPages = reopen;
-    RememberOpenPages();
+    keepOpenPagesFromNowOn(left, reopen);
     return mainWindow;
 }
 
@@ -236,10 +292,9 @@ int runKelvro(Application &app, ProgramClaim claim)
     case ProgramClaim::Outcome::HandedOver:
         return 0;
     case ProgramClaim::Outcome::NothingToHandOver:
+    case ProgramClaim::Outcome::NoRoom:
         return 1;
     case ProgramClaim::Outcome::NotAnswering:
-        app.showError(NotAnswering);
-        return 1;
     case ProgramClaim::Outcome::Refused:
         app.showError(claim.error);
         return 1;
@@ -252,7 +307,7 @@ int runKelvro(Application &app, ProgramClaim claim)
         StartOptions options;
         options.addresses = ansiAddresses(claim.addresses);
         mainWindow = openMainWindow(options);
-        oneProgram.listen(openHandedOver);
+        oneProgram.listen(openHandedOver, [] { return freePageSlots() > 0; });
     } catch (const std::exception &error) {
         // A start waiting meanwhile becomes the first and shows its own error.
         mainWindow.reset();
@@ -273,11 +328,19 @@ int runKelvro(Application &app, ProgramClaim claim)
     // would take for its own.
     app.setQuitOnLastWindowClosed(false);
     QObject::connect(mainWindow.get(), &TfrmMain::closed, &app, [] { QCoreApplication::exit(0); });
+    // A logout or a shutdown ends the program as File > Quit does, so that
+    // the engine writes what sites stored; there is no one left to ask about
+    // the running downloads, which end as when the user says "Quit".
+    const EndSignals endSignals([] {
+        TWebBrowser::CancelDownloads();
+        QCoreApplication::exit(0);
+    });
     const int code = app.exec();
     oneProgram.stopListening();
     historySaver().flush();
     FlushRememberedPages();
     mainWindow.reset();
+    closeSharedProfile();
     oneProgram.release();
     return code;
 }

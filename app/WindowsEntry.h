@@ -12,7 +12,7 @@
 // module whose answer is the same as its own, since the struct passed
 // between them must be laid out alike. Raise the number after the version
 // whenever ProgramClaim or the entry's signature changes.
-#define KELVRO_WINDOWS_ENTRY KELVRO_VERSION "/1"
+#define KELVRO_WINDOWS_ENTRY KELVRO_VERSION "/2"
 
 extern "C" {
 using KelvroWindowsEntry = const char *(*)();

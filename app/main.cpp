@@ -3,6 +3,7 @@
 // the program's module, loaded only when this start runs the program.
 #include "app/ProgramInfo.h"
 #include "app/WindowsEntry.h"
+#include "handover/StartAddresses.h"
 #include "platform/ProgramName.h"
 
 #include <QCoreApplication>
@@ -106,7 +107,7 @@ ProgramClaim claimUnderCoreApplication(int &argc, char **argv)
 {
     const QCoreApplication core(argc, argv);
     nameTheProgram();
-    return claimProgram(core.arguments().mid(1), QDir::currentPath());
+    return claimProgram(commandLineArguments(argc, argv, QDir::currentPath()), QDir::currentPath());
 }
 
 } // namespace
@@ -118,7 +119,7 @@ int main(int argc, char **argv)
     ProgramClaim claim = claimUnderCoreApplication(argc, argv);
     if (claim.outcome == ProgramClaim::Outcome::HandedOver)
         return 0;
-    if (claim.outcome == ProgramClaim::Outcome::NothingToHandOver)
+    if (claim.outcome == ProgramClaim::Outcome::NothingToHandOver || claim.outcome == ProgramClaim::Outcome::NoRoom)
         return 1;
     QStringList faults;
     for (const QString &place : modulePlaces()) {

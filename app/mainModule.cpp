@@ -15,6 +15,7 @@ HistoryList History;
 QList<QByteArray> FoundFiles;
 QByteArray MyFavorite;
 bool ReopenLastPages = false;
+QList<KeptPage> UnopenedPages;
 
 LineFileSaver &historySaver()
 {
@@ -71,6 +72,7 @@ QList<QByteArray> openPagesInTabOrder()
         const TfrmPage &page = *Pages[slot];
         kept.pages[page.TabPos] = {toAnsi(page.WB->LocationURL()), page.windowTitle(), page.WB->SavedHistory()};
     }
+    kept.pages += UnopenedPages;
     return keptPagesLines(kept);
 }
 
@@ -90,6 +92,8 @@ void FlushRememberedPages()
 void SetReopenLastPages(bool reopen)
 {
     ReopenLastPages = reopen;
+    if (!reopen)
+        UnopenedPages.clear();
     lastPagesSaver().save(lastPagesFilePath(), reopen ? HistoryList(openPagesInTabOrder()) : HistoryList());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/HistoryList.h"
+#include "store/LastPages.h"
 
 #include <QByteArray>
 #include <QList>
@@ -31,6 +32,9 @@ extern QByteArray MyFavorite;
 // Whether the open pages are kept for the next start (the user's choice,
 // read at start-up).
 extern bool ReopenLastPages;
+// What the pages file listed beyond the last free slot at the start: kept
+// at the file's end, after the open pages, so that none is lost.
+extern QList<KeptPage> UnopenedPages;
 
 // Opens a page in the lowest free slot, on a new label at the end of the
 // strip, and sends it to URL. With every slot taken it does nothing at all.

@@ -94,6 +94,12 @@ bool DownloadManager::mayQuit(QWidget *parent)
     box.exec();
     if (box.clickedButton() != quit)
         return false;
+    cancelRunning();
+    return true;
+}
+
+void DownloadManager::cancelRunning()
+{
     // The program may end before the engine reports the cancel.
     for (const Download &download : std::as_const(m_downloads)) {
         if (!isRunning(download.request))
@@ -102,7 +108,6 @@ bool DownloadManager::mayQuit(QWidget *parent)
         removeLeftover(download);
         QFile::remove(partPath(download.request));
     }
-    return true;
 }
 
 DownloadsWindow *DownloadManager::window() const
@@ -174,9 +179,14 @@ void DownloadManager::removeLeftover(const Download &download)
 
 void DownloadManager::showWindow(QWebEngineDownloadRequest *download)
 {
+    openWindow(ownerWindow(download))->add(download);
+}
+
+DownloadsWindow *DownloadManager::openWindow(QWidget *owner)
+{
     if (!m_window)
-        m_window = new DownloadsWindow(ownerWindow(download));
-    m_window->add(download);
+        m_window = new DownloadsWindow(owner);
     m_window->show();
     m_window->raise();
+    return m_window;
 }

@@ -27,9 +27,14 @@ public:
     // True when nothing runs, or the user chose to quit anyway; the running
     // downloads are then cancelled.
     bool mayQuit(QWidget *parent);
+    // Cancels the running downloads, as a quit the user confirmed does.
+    void cancelRunning();
 
     // The window, made when the first download starts; null before.
     DownloadsWindow *window() const;
+    // Shows the window, made over `owner` when there is none yet, and
+    // brings it in front.
+    DownloadsWindow *openWindow(QWidget *owner);
 
 private:
     void onDownloadRequested(QWebEngineDownloadRequest *download);

@@ -518,6 +518,11 @@ bool TWebBrowser::MayQuit(QWidget *parent)
     return DownloadManager::of(sharedProfile())->mayQuit(parent);
 }
 
+void TWebBrowser::CancelDownloads()
+{
+    DownloadManager::of(sharedProfile())->cancelRunning();
+}
+
 QWidget *TWebBrowser::documentWidget() const
 {
     return m_view->focusProxy() ? m_view->focusProxy() : m_view;

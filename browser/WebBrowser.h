@@ -117,6 +117,8 @@ public:
     // Asks before the program ends with downloads running; false: the user
     // keeps them, and the program goes on.
     static bool MayQuit(QWidget *parent);
+    // The end without asking (a logout): the running downloads are given up.
+    static void CancelDownloads();
     // Whether a page is being printed (its print dialog open included):
     // the engine prints one at a time, and so does the program.
     static bool isPrinting();

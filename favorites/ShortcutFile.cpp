@@ -127,6 +127,9 @@ void WriteShortcutFile(const QByteArray &fileName, const QByteArray &address)
 {
     QSaveFile file(QFile::decodeName(fileName));
     const QByteArray text = "[InternetShortcut]\r\nURL=" + address + "\r\n";
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    // The text waits in the file's buffer until the commit, which reports
+    // success even when the disk then refuses it: only a flush tells, and a
+    // failed one leaves the old file in place (the commit is never tried).
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush() || !file.commit())
         throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(fromAnsi(fileName), file.errorString()));
 }

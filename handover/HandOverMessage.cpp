@@ -33,6 +33,14 @@ QByteArray message(const QStringList &addresses)
     return whole + text;
 }
 
+QString notOpened(qsizetype count, const QString &why)
+{
+    return (count == 1 ? QStringLiteral("1 page was not opened because %2")
+                       : QStringLiteral("%1 pages were not opened because %2"))
+        .arg(count)
+        .arg(why);
+}
+
 qsizetype announcedLength(QByteArrayView lengthBytes)
 {
     return qsizetype(qFromBigEndian<quint32>(lengthBytes.data()));

@@ -2,6 +2,7 @@
 
 #include "handover/HandOverMessage.h"
 #include "platform/Error.h"
+#include "platform/LineFile.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -113,6 +114,9 @@ QString OneProgram::socketPath(const QString &historyFile)
 OneProgram::Start OneProgram::claim(const QByteArray &message)
 {
     makePrivateFolder(QFileInfo(m_socketPath).path());
+    // The lock opens without a word about what it is: a named pipe in its
+    // place would hold the start for ever.
+    checkRegularFileOrNone(m_lock.fileName());
     const QDeadlineTimer starting(StartingMs);
     for (;;) {
         if (!message.isEmpty()) {
@@ -121,6 +125,8 @@ OneProgram::Start OneProgram::claim(const QByteArray &message)
                 return Start::HandedOver;
             if (delivery == Delivery::NoAnswer)
                 return Start::NoAnswer;
+            if (delivery == Delivery::NoRoom)
+                return Start::NoRoom;
         }
         if (m_lock.tryLock(0))
             return Start::First;
@@ -131,7 +137,7 @@ OneProgram::Start OneProgram::claim(const QByteArray &message)
         if (message.isEmpty())
             return Start::NothingToHandOver;
         if (starting.hasExpired())
-            return Start::NoAnswer;
+            return Start::NeverListened;
         QThread::msleep(20);
     }
 }
@@ -148,8 +154,11 @@ OneProgram::Delivery OneProgram::deliver(const QByteArray &message) const
     const QDeadlineTimer deadline(AnswerMs);
     for (;;) {
         char answer = 0;
-        if (socket.getChar(&answer))
+        if (socket.getChar(&answer)) {
+            if (answer == HandOver::NoRoom)
+                return Delivery::NoRoom;
             return answer == HandOver::Answer ? Delivery::Answered : Delivery::Closed;
+        }
         // Closed unanswered: the program is ending, or it refused the message.
         if (socket.state() != QLocalSocket::ConnectedState)
             return Delivery::Closed;
@@ -163,9 +172,10 @@ OneProgram::Delivery OneProgram::deliver(const QByteArray &message) const
     }
 }
 
-void OneProgram::listen(std::function<void(const QStringList &)> open)
+void OneProgram::listen(std::function<void(const QStringList &)> open, std::function<bool()> hasRoom)
 {
     m_open = std::move(open);
+    m_hasRoom = std::move(hasRoom);
     // Holding the lock, this is the only program for the file: a socket
     // there now was left by one that was killed.
     QLocalServer::removeServer(m_socketPath);
@@ -222,7 +232,7 @@ void OneProgram::take(QLocalSocket *socket)
         if (!addresses)
             return fail(fault);
         deadline->stop();
-        socket->putChar(HandOver::Answer);
+        socket->putChar(!m_hasRoom || m_hasRoom() ? HandOver::Answer : HandOver::NoRoom);
         socket->flush();
         socket->disconnectFromServer();
         m_open(*addresses);

@@ -23,7 +23,9 @@ public:
         First,             // no program runs for the history file: this one is it
         HandedOver,        // the running program took the message
         NothingToHandOver, // a program runs, and this start had no message for it
-        NoAnswer,          // a program runs but did not answer in time
+        NoAnswer,          // a program runs and has the message, but did not answer in time
+        NeverListened,     // a program holds the lock but never listened: the message was not sent
+        NoRoom,            // the running program has no free page for the message
     };
 
     // How long the running program has to take a message once it listens,
@@ -40,9 +42,10 @@ public:
     Start claim(const QByteArray &message);
 
     // Takes hand-overs from later starts; each valid one's addresses go to
-    // `open`, after the later start has had its answer. Throws when it
-    // cannot listen, or the socket is open to other users.
-    void listen(std::function<void(const QStringList &)> open);
+    // `open`, after the later start has had its answer, which says whether
+    // `hasRoom` found room for them. Throws when it cannot listen, or the
+    // socket is open to other users.
+    void listen(std::function<void(const QStringList &)> open, std::function<bool()> hasRoom = {});
 
     // Takes no more hand-overs; starts from now on wait for the lock.
     void stopListening();
@@ -55,7 +58,7 @@ public:
 
     // Hands `message` to the program listening, if one does (and only in a
     // folder private to the user), without taking the lock.
-    enum class Delivery { Answered, NoListener, Closed, NoAnswer };
+    enum class Delivery { Answered, NoListener, Closed, NoAnswer, NoRoom };
     Delivery deliver(const QByteArray &message) const;
 
 private:
@@ -65,4 +68,5 @@ private:
     QLockFile m_lock;
     QLocalServer m_server;
     std::function<void(const QStringList &)> m_open;
+    std::function<bool()> m_hasRoom;
 };

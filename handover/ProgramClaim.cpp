@@ -13,6 +13,22 @@ void complain(const QString &line)
     qWarning("kelvro: %s", qPrintable(line));
 }
 
+// The running program was stopped (SIGSTOP) or is busy: what was handed to
+// it waits in its socket and opens as soon as it goes on.
+QString notAnsweringText(const QStringList &addresses, bool handedOver)
+{
+    QString what;
+    if (!handedOver)
+        what = QStringLiteral("Nothing was handed over to it.");
+    else if (addresses.isEmpty())
+        what = QStringLiteral("It was asked for a new page, which opens as soon as it answers.");
+    else if (addresses.size() == 1)
+        what = QStringLiteral("The address was handed over to it and opens as soon as it answers.");
+    else
+        what = QStringLiteral("The addresses were handed over to it and open as soon as it answers.");
+    return QStringLiteral("Kelvro is already running but does not answer.\n\n") + what;
+}
+
 ProgramClaim claimed(ProgramClaim::Outcome outcome)
 {
     ProgramClaim claim;
@@ -58,7 +74,8 @@ ProgramClaim claimProgram(const QStringList &arguments, const QString &startFold
 
     auto program = std::make_unique<OneProgram>(historyFilePath());
     try {
-        switch (program->claim(handOver)) {
+        const OneProgram::Start found = program->claim(handOver);
+        switch (found) {
         case OneProgram::Start::HandedOver:
             return claimed(ProgramClaim::Outcome::HandedOver);
         case OneProgram::Start::NothingToHandOver:
@@ -66,7 +83,14 @@ ProgramClaim claimProgram(const QStringList &arguments, const QString &startFold
                 complain(QStringLiteral("the addresses are too long to hand over to the running Kelvro"));
             return claimed(ProgramClaim::Outcome::NothingToHandOver);
         case OneProgram::Start::NoAnswer:
-            return claimed(ProgramClaim::Outcome::NotAnswering);
+        case OneProgram::Start::NeverListened: {
+            ProgramClaim notAnswering = claimed(ProgramClaim::Outcome::NotAnswering);
+            notAnswering.error = notAnsweringText(start.addresses, found == OneProgram::Start::NoAnswer);
+            return notAnswering;
+        }
+        case OneProgram::Start::NoRoom:
+            complain(notOpenedByTheRunningProgram(start.addresses));
+            return claimed(ProgramClaim::Outcome::NoRoom);
         case OneProgram::Start::First:
             break;
         }

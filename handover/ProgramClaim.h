@@ -16,7 +16,8 @@ struct ProgramClaim {
         First,             // no program ran: this start opens `addresses`, holding `program`
         HandedOver,        // the running program took the addresses: exit code 0
         NothingToHandOver, // a program runs and this start had nothing it could send: exit code 1
-        NotAnswering,      // a program runs but does not answer: the error box, exit code 1
+        NotAnswering,      // a program runs but does not answer: `error` in the error box, exit code 1
+        NoRoom,            // the running program had no free page for them (said): exit code 1
         Refused,           // the claim itself failed: `error` in the error box, exit code 1
     };
     Outcome outcome = Outcome::First;

@@ -1,8 +1,15 @@
 #include "handover/StartAddresses.h"
 
+#include "handover/HandOverMessage.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+
+#include <algorithm>
+
+#include <sys/stat.h>
 
 QString refusalOf(const QString &address)
 {
@@ -11,7 +18,29 @@ QString refusalOf(const QString &address)
     const QString scheme = QUrl::fromUserInput(address).scheme();
     if (scheme == u"javascript" || scheme == u"data")
         return QStringLiteral("\"%1\" addresses are not opened from outside Kelvro").arg(scheme);
+    // The source of a page is shown by loading the page: what is wrapped
+    // is refused as it would be alone.
+    static const QString ViewSource = QStringLiteral("view-source:");
+    if (const QString trimmed = address.trimmed(); trimmed.startsWith(ViewSource, Qt::CaseInsensitive))
+        return refusalOf(trimmed.sliced(ViewSource.size()));
     return QString();
+}
+
+QStringList commandLineArguments(int argc, char **argv, const QString &startFolder)
+{
+    QStringList arguments;
+    const QByteArray folder = QFile::encodeName(startFolder);
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray bytes(argv[i]);
+        const QString text = QFile::decodeName(bytes);
+        const QByteArray path = bytes.startsWith('/') ? bytes : folder + '/' + bytes;
+        struct stat info {};
+        if (QFile::encodeName(text) != bytes && ::stat(path.constData(), &info) == 0)
+            arguments.append(QString::fromLatin1("file://" + path.toPercentEncoding("/")));
+        else
+            arguments.append(text);
+    }
+    return arguments;
 }
 
 StartAddresses startAddresses(const QStringList &arguments, const QString &startFolder)
@@ -33,4 +62,10 @@ StartAddresses startAddresses(const QStringList &arguments, const QString &start
             given.addresses.append(address);
     }
     return given;
+}
+
+QString notOpenedByTheRunningProgram(const QStringList &addresses)
+{
+    return HandOver::notOpened(std::max<qsizetype>(addresses.size(), 1),
+                               QStringLiteral("the running Kelvro has as many pages open as it holds"));
 }

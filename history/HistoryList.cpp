@@ -1,5 +1,6 @@
 #include "history/HistoryList.h"
 
+#include "history/CutHistory.h"
 #include "platform/AnsiText.h"
 #include "platform/LineFile.h"
 
@@ -324,12 +325,14 @@ HistoryList loadHistoryFile(const QString &path)
 {
     if (!QFileInfo::exists(path))
         return {};
-    return HistoryList::fromText(loadText(path));
+    const QByteArray text = loadText(path);
+    noteIfCutByNul(path, text);
+    return HistoryList::fromText(text);
 }
 
 bool saveHistoryFile(const QString &path, const HistoryList &history)
 {
-    return saveEachLine(path, history);
+    return keepCutFileBeforeSaving(path) && saveEachLine(path, history);
 }
 
 void recordAddress(HistoryList &history, const QByteArray &address)

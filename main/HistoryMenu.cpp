@@ -1,8 +1,9 @@
-// The History menu: the pages closed last, to open again, and the way to
-// every visited address.
+// The History menu: the pages closed last, to open again, the way to
+// every visited address, and the downloads of this run.
 #include "main/frmMain.h"
 
 #include "app/mainModule.h"
+#include "browser/Profile.h"
 #include "closedpages/ClosedPages.h"
 #include "main/HistoryWindow.h"
 #include "platform/MenuAccessLetters.h"
@@ -24,6 +25,7 @@ void TfrmMain::connectHistoryMenu()
     connect(mnuHistory, &QMenu::aboutToShow, this, &TfrmMain::mnuHistoryClick);
     connect(mnuHistoryReopen, &QAction::triggered, this, [] { reopenClosedPage(0); });
     connect(mnuHistoryShowAll, &QAction::triggered, this, &TfrmMain::mnuHistoryShowAllClick);
+    connect(mnuHistoryDownloads, &QAction::triggered, this, [this] { showDownloadsWindow(this); });
     giveAccessLetters(*mnuHistory);
 }
 

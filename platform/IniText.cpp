@@ -425,3 +425,12 @@ QByteArray withIniValue(QByteArrayView text, const QString &key, const QString &
         return insertedAtBodyStart(text, layout, entryFor(QString()) + breakOf(text));
     return addedInNewSection(text, layout, sectionName, entryFor(sectionName + u'/'));
 }
+
+std::optional<QByteArray> iniValueText(QByteArrayView text, const QString &key)
+{
+    const IniLayout layout = layoutOf(text, normalizedKey(key));
+    if (!layout.value)
+        return std::nullopt;
+    const IniLine &line = layout.value->line;
+    return text.sliced(line.equals + 1, line.end - line.equals - 1).trimmed().toByteArray();
+}

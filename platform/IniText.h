@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
+
 // Edits the text of an INI file in place, the way the registry store needs:
 // one value changes and every other byte stays as it was. The text is taken
 // apart by the rules QSettings reads it with (lines that a quote or a
@@ -19,6 +21,10 @@
 // when several do), or, when no section does, in a new section named after
 // the key's first part at the end of the text.
 QByteArray withIniValue(QByteArrayView text, const QString &key, const QString &value);
+
+// The text of the value QSettings reads for `key`, as it stands on its line
+// (blanks around it left out); nothing when the text holds no such value.
+std::optional<QByteArray> iniValueText(QByteArrayView text, const QString &key);
 
 // A key name and a string value as QSettings writes them.
 QByteArray iniEscapedKey(const QString &key);

@@ -192,6 +192,13 @@ QByteArray loadText(const QString &path)
     return text;
 }
 
+void checkRegularFileOrNone(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, whyNotARegularFile(info.st_mode)));
+}
+
 QList<QByteArray> loadLines(const QString &path)
 {
     return splitLines(loadText(path));
@@ -227,13 +234,17 @@ bool LineWriter::writeOut()
     return written;
 }
 
+bool isKeptReadOnly(const QString &path)
+{
+    const QFileInfo file(path);
+    return file.exists() && (!file.isWritable() || !(file.permissions() & QFileDevice::WriteOwner));
+}
+
 bool saveLinesFrom(const QString &path, const std::function<bool(LineWriter &)> &writeLines)
 {
-    // Read-only means read-only for everyone, root included, as a user who
-    // took the write bit away to keep a file as it is would expect.
-    const QFileInfo named(path);
-    if (named.exists() && (!named.isWritable() || !(named.permissions() & QFileDevice::WriteOwner)))
+    if (isKeptReadOnly(path))
         return false;
+    const QFileInfo named(path);
     // A link stays a link: the file it points to is the one replaced.
     const QFileInfo target(named.isSymLink() ? named.symLinkTarget() : path);
     const QByteArray file = QFile::encodeName(target.absoluteFilePath());

@@ -23,6 +23,11 @@ QByteArray joinLines(const QList<QByteArray> &lines);
 QByteArray loadText(const QString &path);
 QList<QByteArray> loadLines(const QString &path);
 
+// Throws the Error loadText() throws for a path that names something other
+// than a regular file once links are followed; nothing there is fine. The
+// path is looked at, never opened: opening a named pipe waits for a writer.
+void checkRegularFileOrNone(const QString &path);
+
 // Takes the lines of a file being saved, each followed by CR LF, and writes
 // them in large blocks.
 class LineWriter {
@@ -46,6 +51,12 @@ private:
 // existing file that may not be written (or has lost its owner's write bit)
 // stays as it is. Returns whether the new content is in place.
 bool saveLinesFrom(const QString &path, const std::function<bool(LineWriter &)> &writeLines);
+
+// Whether `path` is an existing file that a save must leave as it is: one
+// that may not be written, or has lost its owner's write bit. Read-only
+// means read-only for everyone, root included, as a user who took the write
+// bit away to keep a file as it is would expect.
+bool isKeptReadOnly(const QString &path);
 bool saveLines(const QString &path, const QList<QByteArray> &lines);
 
 // A rename into the folder of `file` is durable only once the folder's

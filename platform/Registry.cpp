@@ -51,7 +51,7 @@ void keepNewerThan(int fd, const QFileInfo &before)
 // file through QSettings take turns with this through its lock file.
 bool editStore(const QString &path, const QString &entry, const QString &value)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (isKeptReadOnly(path) || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     // A lock that cannot be had does not stop the write: an unwritable
     // folder fails below anyway, and a stale lock must not block the user.
@@ -141,6 +141,20 @@ QString Registry::entry(const QString &name) const
     return m_group + u'/' + name;
 }
 
+// QSettings reads an unquoted comma as a list's, but a hand-written value
+// such as "http://example.com/?a=1,2" means the text as it stands; only a
+// value written in QSettings' typed form ("@Variant(...)") is a list.
+std::optional<QByteArray> Registry::plainTextWithCommas(const QString &entry) const
+{
+    try {
+        const std::optional<QByteArray> written = iniValueText(loadText(m_path), entry);
+        if (written && !written->startsWith('@'))
+            return written;
+    } catch (const Error &) {
+    }
+    return std::nullopt;
+}
+
 QByteArray Registry::ReadString(const QString &name) const
 {
     if (m_group.isEmpty())
@@ -148,6 +162,9 @@ QByteArray Registry::ReadString(const QString &name) const
     const QVariant value = m_store->value(entry(name));
     if (!value.isValid())
         return {};
+    if (value.typeId() == QMetaType::QStringList)
+        if (const std::optional<QByteArray> written = plainTextWithCommas(entry(name)))
+            return *written;
     if (value.typeId() != QMetaType::QString)
         throw Error(QStringLiteral("Invalid data type for '%1' in \"%2\".").arg(name, m_store->fileName()));
     QString text = value.toString();

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QSettings;
 
@@ -40,6 +41,7 @@ private:
     void load();
     bool setValue(const QString &entry, const QString &value);
     QString entry(const QString &name) const;
+    std::optional<QByteArray> plainTextWithCommas(const QString &entry) const;
 
     QString m_path;
     std::unique_ptr<QSettings> m_store;

@@ -3,8 +3,9 @@
 //
 //   quit_probe KIND WAY [ADDRESS]
 //
-// KIND is a key of windowKinds() below; WAY is "quit" (File > Quit) or
-// "close" (the main window's close, as its close box asks). The probe
+// KIND is a key of windowKinds() below; WAY is "quit" (File > Quit),
+// "close" (the main window's close, as its close box asks) or "signal"
+// (nothing: the test sends the process a signal to end it). The probe
 // prints "open KIND" once the window is up and "asked" when it answered the
 // running-downloads question with "Quit". A window that does not come
 // within 30 s ends the probe with code 3; once the end is asked for,
@@ -115,6 +116,10 @@ QMap<QString, WindowKind> windowKinds()
         {QStringLiteral("script-dialog"),
          {navigate, [](TfrmPage &) { return modalBoxCaptioned(QStringLiteral("Javascript Alert")); }}},
         {QStringLiteral("full-screen"), {navigate, fullScreenWindowShows}},
+        // A page that stores a cookie and an item and titles itself with
+        // what it found stored before.
+        {QStringLiteral("storage"),
+         {navigate, [](TfrmPage &page) { return page.windowTitle().startsWith(QStringLiteral("stored:")); }}},
     };
 }
 
@@ -126,6 +131,8 @@ void say(const QByteArray &line)
 
 void askToEnd(const QString &way)
 {
+    if (way == QStringLiteral("signal"))
+        return;
     if (way == QStringLiteral("close"))
         frmMain->windowHandle()->close();
     else
@@ -165,6 +172,7 @@ private:
                 return;
             m_deadline.stop();
             say("open " + m_kindName.toUtf8());
+            say("title " + page->windowTitle().toUtf8());
             m_endAsked = true;
             if (!m_kind.asksBeforeQuitting)
                 m_poll.stop();

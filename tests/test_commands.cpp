@@ -596,7 +596,7 @@ private slots:
 
     void picturesValueOfAnotherTypeShowsAnError()
     {
-        writeStore({{PicturesEntry, QStringList{"yes", "no"}}});
+        writeStore({{PicturesEntry, QByteArray("no")}});
         QString caption, text;
         const ModalAnswer<QMessageBox> answered([&](QMessageBox &box) {
             caption = box.windowTitle();
@@ -607,7 +607,7 @@ private slots:
         QVERIFY(answered.given());
         QCOMPARE(caption, QStringLiteral("Kelvro"));
         QVERIFY2(text.contains(QStringLiteral("Display Inline Images")), qPrintable(text));
-        QCOMPARE(storedOnDisk(PicturesEntry), QVariant(QStringList{"yes", "no"}));
+        QCOMPARE(storedOnDisk(PicturesEntry), QVariant(QByteArray("no")));
     }
 
     void settingsWindowOpensOnceBesideTheFrame()

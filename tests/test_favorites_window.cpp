@@ -265,7 +265,7 @@ private slots:
         QVERIFY(closeFavorites());
         QSettings(Registry::storePath(), QSettings::IniFormat)
             .setValue(QStringLiteral("Software/Microsoft/Windows/CurrentVersion/Explorer/Shell Folders/Favorites"),
-                      QStringList{"a", "b"});
+                      QByteArray("/a"));
         QVERIFY(openingShowsAnErrorNaming(QStringLiteral("Favorites")));
         QCOMPARE(outline(), (QStringList{AddItem, "N3", "[Sub] s", "a"}));
     }

@@ -8,6 +8,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 class TestHandOver : public QObject {
     Q_OBJECT
@@ -47,6 +51,10 @@ private slots:
         QTest::newRow("scripts and pages carried by the link open nothing")
             << QStringList{"javascript:alert(1)", " JavaScript:alert(1)", "data:text/html,<p>x</p>", "page.html"}
             << QStringList{start + "/page.html"} << 3;
+        QTest::newRow("the source of a refused address opens nothing")
+            << QStringList{"view-source:data:text/html,<p>x</p>", "VIEW-SOURCE:javascript:alert(1)",
+                           "view-source:https://a.example/"}
+            << QStringList{"view-source:https://a.example/"} << 2;
         QTest::newRow("options are none of ours") << QStringList{"--new-window", "-x", "kelvro.example"}
                                                   << QStringList{"kelvro.example"} << 2;
     }
@@ -60,6 +68,25 @@ private slots:
         QCOMPARE(given.complaints.size(), complaints);
         for (const QString &complaint : given.complaints)
             QVERIFY2(arguments.contains(complaint.section(u'"', 1, 1)), qPrintable(complaint));
+    }
+
+    // A file name that is no UTF-8 text (Latin-1 "café.html") still names
+    // its file; other arguments are read as text.
+    void commandLineBytesNameTheirFiles()
+    {
+        const QByteArray latin1 = "caf\xe9.html";
+        const int fd = ::open((QFile::encodeName(m_start.path()) + '/' + latin1).constData(), O_WRONLY | O_CREAT, 0600);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        QByteArray program("kelvro"), relative(latin1), absolute(QFile::encodeName(m_start.path()) + '/' + latin1),
+            missing("n\xe9" "ant.html"), text("caf\xc3\xa9.example");
+        char *argv[] = {program.data(), relative.data(), absolute.data(), missing.data(), text.data()};
+        const QStringList arguments = commandLineArguments(5, argv, m_start.path());
+        const QString file = QUrl::fromLocalFile(m_start.path()).toString() + "/caf%E9.html";
+        QCOMPARE(arguments, (QStringList{file, file, QString::fromUtf8("n\xef\xbf\xbd" "ant.html"),
+                                         QString::fromUtf8("caf\xc3\xa9.example")}));
+        QCOMPARE(startAddresses(arguments.first(2), m_start.path()).addresses, (QStringList{file, file}));
+        QCOMPARE(QUrl::fromUserInput(file).toEncoded().right(12), QByteArray("/caf%E9.html"));
     }
 
     // The windows' application object takes Qt's own options from the same

@@ -211,6 +211,31 @@ private slots:
         QCOMPARE(readBytes(path), QByteArray("http://\xc3\xa4.example/\r\nhttp://x.example/\r\n\r\nold\xe9 latin-1\r\n"));
     }
 
+    // The first NUL ends the text, and the first save after such a load
+    // keeps the whole old file beside it, replacing an older copy; later
+    // saves and files cut by nothing keep nothing.
+    void aFileCutByANulIsKeptBeforeTheFirstSave()
+    {
+        const QString path = m_home.path() + QStringLiteral("/cut.dll");
+        const QString kept = path + QStringLiteral(".damaged");
+        const QByteArray damaged("a\r\nb\0lost\r\nc\r\n", 15);
+        writeBytes(path, damaged);
+        writeBytes(kept, "an older copy");
+        const HistoryList loaded = loadHistoryFile(path);
+        QCOMPARE(loaded, (Lines{"a", "b"}));
+        QCOMPARE(readBytes(kept), QByteArray("an older copy"));
+        QVERIFY(saveHistoryFile(path, loaded));
+        QCOMPARE(readBytes(kept), damaged);
+        QCOMPARE(readBytes(path), QByteArray("a\r\nb\r\n"));
+        QVERIFY(saveHistoryFile(path, Lines{"new"}));
+        QCOMPARE(readBytes(kept), damaged);
+
+        const QString whole = m_home.path() + QStringLiteral("/whole.dll");
+        writeBytes(whole, QByteArray("a\r\n\0", 4));
+        QVERIFY(saveHistoryFile(whole, loadHistoryFile(whole)));
+        QVERIFY(!QFileInfo::exists(whole + QStringLiteral(".damaged")));
+    }
+
     void aReadOnlyFileStaysAsItIs()
     {
         const QString path = m_home.path() + QStringLiteral("/read-only.dll");

@@ -109,6 +109,22 @@ private slots:
         QCOMPARE(tabs, kept);
     }
 
+    // A pages file listing more than the most pages there may be opens as
+    // many and keeps the rest at its end, for a later start.
+    void pagesBeyondTheLastFreeSlotStayInTheFile()
+    {
+        Lines kept{page("first.html")};
+        for (int i = 0; i < MaxPages + 48; ++i)
+            kept.append(QByteArray());
+        kept.append(page("last.html"));
+        QVERIFY(saveLines(lastPagesFilePath(), kept));
+        chooseStart("last");
+        Lines tabs;
+        QVERIFY(runAndQuit(tabs));
+        QCOMPARE(tabs, kept.first(MaxPages));
+        QCOMPARE(keptAddresses(), kept);
+    }
+
     void withoutTheChoiceAStartOpensOneBlankPage_data()
     {
         QTest::addColumn<QByteArray>("choice"); // empty: no value stored

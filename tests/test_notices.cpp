@@ -1,11 +1,18 @@
-// Saying what happened: a refused sign-in asks again and says so, and a page
+// Saying what happened: a refused sign-in asks again and says so, a page
 // whose certificate the user let pass is marked as not secure for as long
-// as it shows that host.
+// as it shows that host, and the Downloads window opens again once closed.
 #include "GuiTestMain.h"
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
 #include "ServiceTestSupport.h"
+#include "browser/DownloadManager.h"
+#include "browser/DownloadsWindow.h"
+#include "browser/Profile.h"
 #include "browser/SignInDialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +65,9 @@ private slots:
                                        "<title>the server says no</title>");
         });
         m_server.add("/plain", {"<title>plain</title>"});
+        m_server.on("/report.bin", [](const auto &, QTcpSocket *socket) {
+            LocalHttpServer::reply(socket, "200 OK", attachmentHeaders("report.bin"), "the report");
+        });
     }
     void init() { QVERIFY(m_main.openWithFirstPage()); }
     void cleanup() { m_main.close(); }
@@ -128,6 +138,46 @@ private slots:
         QVERIFY(markedNotSecure());
         QCOMPARE(page().edAddr->toolTip(), why);
         QVERIFY(!noBox.given());
+    }
+
+    // Closed, the window comes back from the History menu and from
+    // Ctrl+Shift+Y, the download of this run still listed.
+    void theDownloadsWindowOpensAgain()
+    {
+        QCOMPARE(frmMain->mnuHistoryDownloads->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Y")));
+        QVERIFY(frmMain->mnuHistoryDownloads->isVisible());
+        QVERIFY(frmMain->mnuHistory->actions().contains(frmMain->mnuHistoryDownloads));
+        const QString target = QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation))
+                                   .filePath(QStringLiteral("report.bin"));
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::remove(target);
+        const ModalAnswer<QFileDialog> saved([&](QFileDialog &dialog) {
+            dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(target);
+            static_cast<QDialog &>(dialog).accept();
+        });
+        page().NavigateTo(m_server.url("/report.bin").toUtf8());
+        QVERIFY(saved.wait());
+        DownloadsWindow *window = nullptr;
+        QVERIFY(waitUntil([&] { return (window = DownloadManager::of(sharedProfile())->window()) && window->isVisible(); }));
+        QTRY_COMPARE_WITH_TIMEOUT(readBytes(target), QByteArray("the report"), 30000);
+        const qsizetype rows = window->rows().size();
+        QVERIFY(rows >= 1);
+
+        for (const bool byKey : {false, true}) {
+            window->close();
+            QVERIFY(!window->isVisible());
+            if (byKey) {
+                frmMain->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(frmMain));
+                QTest::keyClick(frmMain, Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier);
+            } else {
+                frmMain->mnuHistoryDownloads->trigger();
+            }
+            QTRY_VERIFY(window->isVisible());
+            QCOMPARE(DownloadManager::of(sharedProfile())->window(), window);
+            QCOMPARE(window->rows().size(), rows);
+            QCOMPARE(window->rows().first()->fileName(), QStringLiteral("report.bin"));
+        }
     }
 };
 

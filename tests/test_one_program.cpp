@@ -14,6 +14,7 @@
 
 #include <QLocalSocket>
 #include <QProcess>
+#include <QStatusBar>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -166,6 +167,54 @@ private slots:
         QVERIFY(active);
     }
 
+    // 100 pages are the most: pages asked for beyond the last free slot are
+    // said in the main window's status bar, and a later start that finds
+    // no free slot at all says so and ends with exit code 1; the window
+    // comes to the front all the same.
+    void pagesBeyondTheLastFreeSlotAreSaid_data()
+    {
+        QTest::addColumn<int>("atStart");
+        QTest::addColumn<QString>("saidAtStart");
+        QTest::addColumn<int>("laterExitCode");
+        QTest::addColumn<QString>("saidAfterHandOver");
+        QTest::newRow("no room left") << MaxPages + 2 << "2 pages were not opened because 100 pages are open" << 1
+                                      << "3 pages were not opened because 100 pages are open";
+        QTest::newRow("room for one") << MaxPages - 1 << "" << 0
+                                      << "2 pages were not opened because 100 pages are open";
+    }
+    void pagesBeyondTheLastFreeSlotAreSaid()
+    {
+        QFETCH(int, atStart);
+        QFETCH(QString, saidAtStart);
+        QFETCH(int, laterExitCode);
+        QFETCH(QString, saidAfterHandOver);
+        const QString blank = QStringLiteral("about:blank");
+        QString status, statusAfter, laterSaid;
+        int tabs = 0, laterCode = -1;
+        bool restored = false;
+        const int code = runProgramAndLook(QStringList(atStart, blank), [&] {
+            status = frmMain->statusBar()->currentMessage();
+            frmMain->showMinimized();
+            QProcess &later = start({blank, blank, blank});
+            QVERIFY(waitForExit(later));
+            laterCode = later.exitCode();
+            laterSaid = outputOf(later);
+            QVERIFY(waitUntil([&] { return !(frmMain->windowState() & Qt::WindowMinimized); }));
+            restored = true;
+            statusAfter = frmMain->statusBar()->currentMessage();
+            tabs = frmMain->TabControl->count();
+        });
+        QCOMPARE(code, 0);
+        QCOMPARE(status, saidAtStart);
+        QCOMPARE(laterCode, laterExitCode);
+        QCOMPARE(laterSaid.contains(QStringLiteral("kelvro: 3 pages were not opened because the running Kelvro has "
+                                                   "as many pages open as it holds")),
+                 laterExitCode == 1);
+        QVERIFY(restored);
+        QCOMPARE(statusAfter, saidAfterHandOver);
+        QCOMPARE(tabs, MaxPages);
+    }
+
     void twoStartsOnOneHistoryKeepTheVisitsOfBoth()
     {
         const QString a = fileUrl(page(QStringLiteral("a.html"))), b = fileUrl(page(QStringLiteral("b.html"))),
@@ -231,16 +280,21 @@ private slots:
         const QByteArray history = readBytes(historyFilePath());
         QCOMPARE(::kill(pid_t(first->processId()), SIGSTOP), 0);
         QString caption, text;
-        const int code = runProgramAndLook({fileUrl(page(QStringLiteral("a.html")))}, [&] {
+        const QString a = fileUrl(page(QStringLiteral("a.html")));
+        const int code = runProgramAndLook({a}, [&] {
             QVERIFY(errorBox());
             caption = errorBox()->windowTitle();
             text = errorBox()->text();
         });
         QCOMPARE(code, 1);
         QCOMPARE(caption, QStringLiteral("Kelvro"));
-        QCOMPARE(text, QStringLiteral("Kelvro is already running but does not answer"));
+        QCOMPARE(text, QStringLiteral("Kelvro is already running but does not answer.\n\n"
+                                      "The address was handed over to it and opens as soon as it answers."));
         QCOMPARE(frmMain, nullptr);
         QCOMPARE(readBytes(historyFilePath()), history);
+        // As the box says: the program, going on, opens the address.
+        QCOMPARE(::kill(pid_t(first->processId()), SIGCONT), 0);
+        QVERIFY(waitUntil([&] { return readBytes(historyFilePath()).contains(a.toUtf8()); }, 30000));
     }
 
     void badMessagesAreDroppedAndTheProgramGoesOn_data()

@@ -144,19 +144,37 @@ private slots:
         QCOMPARE(registry.ReadString(QStringLiteral("myFavorite")), QByteArray("http://example.com/\xc3\xa4"));
     }
 
-    void registryReadsUpToTheFirstNulAndRejectsOtherTypes()
+    // Values as a user writes them by hand: a plain value is the text
+    // written, commas and all; one in QSettings' typed form of another type
+    // is an error. Null: the read throws.
+    void registryReadsHandWrittenValues_data()
     {
-        useFreshStore(QStringLiteral("types"));
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("read");
+        QTest::newRow("up to the first NUL") << QByteArray("before\\0after") << QByteArray("before");
+        QTest::newRow("comma in an address") << QByteArray("http://example.com/?a=1,2")
+                                             << QByteArray("http://example.com/?a=1,2");
+        QTest::newRow("comma and blank in a folder") << QByteArray("/home/u/My, Favorites")
+                                                     << QByteArray("/home/u/My, Favorites");
+        QTest::newRow("commas, blanks around") << QByteArray("  a ,, b  ") << QByteArray("a ,, b");
+        QTest::newRow("quoted comma") << QByteArray("\"a,b\"") << QByteArray("a,b");
+        QTest::newRow("bytes") << QByteArray("@ByteArray(\\x1\\x2)") << QByteArray();
+        QTest::newRow("typed list") << QByteArray("@Variant(\\0\\0\\0\\v\\0\\0\\0\\0\\0)") << QByteArray();
+        QTest::newRow("number") << QByteArray("@Variant(\\0\\0\\0\\x2\\0\\0\\0\\0\\x5)") << QByteArray();
+    }
+    void registryReadsHandWrittenValues()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, read);
+        useFreshStore(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
         QDir().mkpath(QFileInfo(Registry::storePath()).path());
-        writeBytes(Registry::storePath(), "[Software]\n"
-                                          "Kelvro\\withNul=before\\0after\n"
-                                          "Kelvro\\binary=@ByteArray(\\x1\\x2)\n"
-                                          "Kelvro\\list=a, b\n");
+        writeBytes(Registry::storePath(), "[Software]\nKelvro\\other=x,y\nKelvro\\myFavorite=" + line + "\n");
         Registry registry;
         QVERIFY(registry.OpenKey(QStringLiteral("Software\\Kelvro"), false));
-        QCOMPARE(registry.ReadString(QStringLiteral("withNul")), QByteArray("before"));
-        QVERIFY_THROWS_EXCEPTION(Error, registry.ReadString(QStringLiteral("binary")));
-        QVERIFY_THROWS_EXCEPTION(Error, registry.ReadString(QStringLiteral("list")));
+        if (read.isNull())
+            QVERIFY_THROWS_EXCEPTION(Error, registry.ReadString(QStringLiteral("myFavorite")));
+        else
+            QCOMPARE(registry.ReadString(QStringLiteral("myFavorite")), read);
     }
 
     // Every error names the value and the file that holds it.
@@ -305,6 +323,22 @@ private slots:
     }
 
     // A write that cannot be done says so and leaves every file as it was.
+    // A store without write permission stays as it is, for root too.
+    void registryKeepsAReadOnlyStore()
+    {
+        useFreshStore(QStringLiteral("read-only"));
+        QDir().mkpath(QFileInfo(Registry::storePath()).path());
+        const QByteArray before = "[Software]\nKelvro\\myFavorite=http://old.example/\n";
+        writeBytes(Registry::storePath(), before);
+        QVERIFY(QFile::setPermissions(Registry::storePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup
+                                                                 | QFileDevice::ReadOther));
+        Registry registry;
+        QVERIFY(registry.OpenKey(QStringLiteral("Software\\Kelvro"), false));
+        QVERIFY_THROWS_EXCEPTION(Error, registry.WriteString(QStringLiteral("myFavorite"), "http://new.example/"));
+        QCOMPARE(readBytes(Registry::storePath()), before);
+        QCOMPARE(registry.ReadString(QStringLiteral("myFavorite")), QByteArray("http://old.example/"));
+    }
+
     void registryWriteThatFailsChangesNothing_data()
     {
         QTest::addColumn<bool>("folderIsAFile");

@@ -2,6 +2,7 @@
 // kept under the user's folders.
 #include "GuiTestMain.h"
 #include "ServiceTestSupport.h"
+#include "browser/Profile.h"
 
 #include <QDir>
 #include <QProcess>
@@ -17,9 +18,15 @@ int loadOnce(int argc, char **argv)
 {
     TWebBrowser::prepareProcess();
     Application app(argc, argv);
-    TWebBrowser browser;
-    browser.show();
-    return loadAndWait(browser, qEnvironmentVariable(LoadOnceVariable)) ? 0 : 2;
+    bool loaded = false;
+    {
+        TWebBrowser browser;
+        browser.show();
+        loaded = loadAndWait(browser, qEnvironmentVariable(LoadOnceVariable));
+    }
+    // As the program ends: the engine writes the cookies as the profile goes.
+    closeSharedProfile();
+    return loaded ? 0 : 2;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "ModalAnswer.h"
 #include "ProgramRun.h"
+#include "handover/OneProgram.h"
 #include "history/HistoryPath.h"
 #include "platform/Registry.h"
 
@@ -68,6 +69,9 @@ private slots:
     {
         QDir(historyFilePath()).removeRecursively();
         QFile::remove(historyFilePath());
+        // A named pipe in the lock's place (a child's row) goes too.
+        if (!QFileInfo(OneProgram::socketPath(historyFilePath()) + ".lock").isFile())
+            QFile::remove(OneProgram::socketPath(historyFilePath()) + ".lock");
     }
 
     void firstStartShowsOneMaximisedBlankPage()
@@ -159,6 +163,8 @@ private slots:
         QTest::newRow("history file is a named pipe") << "pipe" << QStringList{historyFilePath(), "named pipe"};
         QTest::newRow("history file links to a device") << "device" << QStringList{historyFilePath(), "device"};
         QTest::newRow("favorite is not a string") << "" << QStringList{"'myFavorite'", Registry::storePath()};
+        QTest::newRow("the one-program lock is a named pipe")
+            << "lock" << QStringList{OneProgram::socketPath(historyFilePath()) + ".lock", "named pipe"};
     }
     void failingStartShowsTheErrorAndEndsWithCodeOne()
     {
@@ -166,7 +172,7 @@ private slots:
         QFETCH(QStringList, inMessage);
         // A pipe may hold the start for ever and a device feed it without
         // end, so this process only watches a child run the row.
-        const bool mayHang = history == "pipe" || history == "device";
+        const bool mayHang = history == "pipe" || history == "device" || history == "lock";
         if (mayHang && !qEnvironmentVariableIsSet(InChild)) {
             QVERIFY(rowPassesInAChildWithin(10000));
             return;
@@ -177,6 +183,11 @@ private slots:
             QCOMPARE(::mkfifo(QFile::encodeName(historyFilePath()).constData(), 0600), 0);
         } else if (history == "device") {
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), historyFilePath()));
+        } else if (history == "lock") {
+            const QString lock = OneProgram::socketPath(historyFilePath()) + ".lock";
+            QVERIFY(QDir().mkpath(QFileInfo(lock).path()));
+            QVERIFY(QFile::setPermissions(QFileInfo(lock).path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
         } else {
             QDir().mkpath(QFileInfo(Registry::storePath()).path());
             writeBytes(Registry::storePath(), "[Software]\nKelvro\\myFavorite=@ByteArray(\\x1)\n");
