@@ -120,6 +120,9 @@ void reopenClosedPage(qsizetype index)
     if (!page)
         return;
     const ClosedPage closed = *closedPages().take(index);
+    // As NavigateTo leaves the box: the address in it, its list hidden.
+    page->lstHistory->hide();
+    page->edAddr->setText(fromAnsi(closed.address));
     if (page->WB->RestoreHistory(closed.history))
         page->WB->setFocus();
     else

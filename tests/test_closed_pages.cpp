@@ -101,6 +101,9 @@ private slots:
         QCOMPARE(back->TabPos, main().TabControl->count() - 1);
         QVERIFY(waitUntil([&] { return back->WB->LocationURL() == m_server.url("/two"); }, 30000));
         QVERIFY(closedPages().isEmpty());
+        // The address the page comes back on opens no suggestions.
+        QTRY_COMPARE(back->edAddr->text(), m_server.url("/two"));
+        QVERIFY(!back->lstHistory->isVisible());
         back->cmdBack->click();
         QVERIFY(waitUntil([&] { return back->WB->LocationURL() == m_server.url("/one"); }, 30000));
         QVERIFY2(waitUntil([&] { return back->edAddr->text() == m_server.url("/one"); }), qPrintable(back->edAddr->text()));
