@@ -439,11 +439,12 @@ void TWebBrowser::askNewWindow(QWebEngineNewWindowRequest &request)
 // for a script and that openIn hands to a page: they stay null, and the
 // engine reads them when the window first draws a document it was given
 // without a navigation (document.write into its first about:blank), which
-// ends the whole program. Two calls around openIn, both needed, have the
-// preferences made: an empty script starts the page's engine side before it
-// takes the window, and a settings pass after it makes the engine compute
-// them. The pass resets an attribute that only the profile sets, so no
-// value changes.
+// ends the whole program. Two calls around openIn have the preferences
+// made (a bare program needed both): an empty script starts the page's
+// engine side before it takes the window, and a settings pass after it
+// makes the engine compute them. The pass resets an attribute that only the profile sets, so no
+// value changes. Qt WebEngine 6.8.2 no longer crashes without them; they
+// stay for the versions before it.
 void TWebBrowser::adoptNewWindow(QWebEngineNewWindowRequest &request, QWebEnginePage &page)
 {
     page.runJavaScript(QString(), QWebEngineScript::ApplicationWorld);
