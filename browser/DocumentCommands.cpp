@@ -71,6 +71,15 @@ void TWebBrowser::showNotice(const QString &text)
     m_statusFlash->start(NoticeMs);
 }
 
+void TWebBrowser::endNotice(const QString &text)
+{
+    if (m_noticeShown != text)
+        return;
+    m_statusFlash->stop();
+    m_noticeShown.reset();
+    reportStatusText(m_statusText);
+}
+
 void TWebBrowser::runDocumentCommand(BrowserCommand command)
 {
     switch (command) {

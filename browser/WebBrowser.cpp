@@ -389,7 +389,8 @@ void TWebBrowser::setAskingAboutCertificate(bool asking)
 }
 
 // The mark follows the host shown: on for a host whose certificate the user
-// let pass, once on each arrival there, off anywhere else.
+// let pass, with a notice on each arrival there, off anywhere else, where
+// the notice goes too.
 void TWebBrowser::updateNotSecure()
 {
     const QUrl url = m_page->url();
@@ -403,8 +404,14 @@ void TWebBrowser::updateNotSecure()
     const bool arriving = m_notSecure.isEmpty();
     m_notSecure = why;
     callHandler(OnNotSecureChange, why);
-    if (arriving)
-        showNotice(why);
+    if (why.isEmpty()) {
+        endNotice(m_notSecureNotice);
+        return;
+    }
+    if (arriving) {
+        m_notSecureNotice = tr("Not secure: you let the certificate of %1 pass.").arg(url.host());
+        showNotice(m_notSecureNotice);
+    }
 }
 
 void TWebBrowser::reportStatusText(const QString &text)

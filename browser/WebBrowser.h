@@ -183,6 +183,8 @@ private:
     friend class OpenQuestion;
     // A word on what just happened, left up longer than a passing one.
     void showNotice(const QString &text);
+    // Takes the notice down, if it is still the one up.
+    void endNotice(const QString &text);
 
     QWebEngineView *m_view;
     EnginePage *m_page;
@@ -197,8 +199,10 @@ private:
     bool m_openedByDocument = false;
     bool m_askingAboutCertificate = false;
     int m_progress = 0;
-    // Why the page shown is not secure; empty while it is.
+    // Why the page shown is not secure; empty while it is. And the notice
+    // its arrival put up, which goes when the page leaves the host.
     QString m_notSecure;
+    QString m_notSecureNotice;
     FindBar *m_findBar = nullptr;
     PageZoom *m_zoom = nullptr;
     PagePrinter *m_printer = nullptr;

@@ -127,11 +127,13 @@ private slots:
         const QString why = page().edAddr->toolTip();
         QVERIFY2(why.startsWith(QStringLiteral("Not secure: you let the certificate of localhost pass, and it is not trusted (")),
                  qPrintable(why));
-        QCOMPARE(page().StatusBar->currentMessage(), why);
+        QCOMPARE(page().StatusBar->currentMessage(), QStringLiteral("Not secure: you let the certificate of localhost pass."));
 
+        // The notice goes with the mark.
         QVERIFY(load(plain));
         QVERIFY(!markedNotSecure());
         QCOMPARE(page().edAddr->toolTip(), QString());
+        QCOMPARE(page().StatusBar->currentMessage(), QString());
 
         const ModalAnswer<QDialog> noBox = refuseAnyBox();
         QVERIFY(load(secure + QStringLiteral("?again")));
