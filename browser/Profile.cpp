@@ -31,6 +31,11 @@ QWebEngineProfile *makeProfile()
     profile->setCachePath(profileFolder(QStandardPaths::CacheLocation));
     profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
     profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // A profile on disk would keep the answers to the site's questions there
+    // by default; they last until the program ends, as they do before 6.8.
+    profile->setPersistentPermissionsPolicy(QWebEngineProfile::PersistentPermissionsPolicy::StoreInMemory);
+#endif
     profile->setDownloadPath(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
     profile->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     // A PDF document shows in the page with the engine's own viewer, which

@@ -11,25 +11,34 @@
 
 namespace {
 
-QString featureText(QWebEnginePage::Feature feature)
+QString featureText(SiteFeature feature)
 {
+    using enum SiteFeature;
     switch (feature) {
-    case QWebEnginePage::Notifications:
+    case Notifications:
         return QApplication::tr("show notifications");
-    case QWebEnginePage::Geolocation:
+    case Geolocation:
         return QApplication::tr("know your location");
-    case QWebEnginePage::MediaAudioCapture:
+    case MediaAudioCapture:
         return QApplication::tr("use your microphone");
-    case QWebEnginePage::MediaVideoCapture:
+    case MediaVideoCapture:
         return QApplication::tr("use your camera");
-    case QWebEnginePage::MediaAudioVideoCapture:
+    case MediaAudioVideoCapture:
         return QApplication::tr("use your camera and microphone");
-    case QWebEnginePage::MouseLock:
+    case MouseLock:
         return QApplication::tr("hide and hold the mouse pointer");
-    case QWebEnginePage::DesktopVideoCapture:
+    case DesktopVideoCapture:
         return QApplication::tr("see your screen");
-    case QWebEnginePage::DesktopAudioVideoCapture:
+    case DesktopAudioVideoCapture:
         return QApplication::tr("see your screen and hear its sound");
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    case ClipboardReadWrite:
+        return QApplication::tr("read and change your clipboard");
+    case LocalFontsAccess:
+        return QApplication::tr("see the fonts installed on this computer");
+    case Unsupported:
+        break;
+#endif
     }
     return QApplication::tr("use a feature of this computer");
 }
@@ -105,7 +114,7 @@ QString certificateOverridden(const QString &host)
     return overriddenHosts().value(host);
 }
 
-bool allowFeature(QWidget *parent, const QUrl &origin, QWebEnginePage::Feature feature)
+bool allowFeature(QWidget *parent, const QUrl &origin, SiteFeature feature)
 {
     static QHash<std::pair<QString, int>, bool> answers;
     const QString site = origin.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment

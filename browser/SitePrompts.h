@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QWebEnginePage>
+#include <QtGlobal>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QWebEnginePermission>
+#endif
 
 class QWebEngineCertificateError;
 class QWidget;
@@ -18,7 +22,15 @@ bool allowCertificate(QWidget *parent, const QWebEngineCertificateError &error);
 // they never did.
 QString certificateOverridden(const QString &host);
 
-// Camera, microphone, location, notifications, screen sharing: "Deny"
-// unless the user chooses "Allow". Asked once per site and feature: either
-// answer holds.
-bool allowFeature(QWidget *parent, const QUrl &origin, QWebEnginePage::Feature feature);
+// What a site may ask to use. Qt 6.8 names these in a class of their own
+// (and adds the clipboard and the local fonts); the page's own list before.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+using SiteFeature = QWebEnginePermission::PermissionType;
+#else
+using SiteFeature = QWebEnginePage::Feature;
+#endif
+
+// Camera, microphone, location, notifications, screen sharing, the
+// clipboard, the local fonts: "Deny" unless the user chooses "Allow". Asked
+// once per site and feature: either answer holds.
+bool allowFeature(QWidget *parent, const QUrl &origin, SiteFeature feature);

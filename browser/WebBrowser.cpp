@@ -64,14 +64,15 @@ private:
 
 namespace {
 
-bool isCapture(QWebEnginePage::Feature feature)
+bool isCapture(SiteFeature feature)
 {
+    using enum SiteFeature;
     switch (feature) {
-    case QWebEnginePage::MediaAudioCapture:
-    case QWebEnginePage::MediaVideoCapture:
-    case QWebEnginePage::MediaAudioVideoCapture:
-    case QWebEnginePage::DesktopVideoCapture:
-    case QWebEnginePage::DesktopAudioVideoCapture:
+    case MediaAudioCapture:
+    case MediaVideoCapture:
+    case MediaAudioVideoCapture:
+    case DesktopVideoCapture:
+    case DesktopAudioVideoCapture:
         return true;
     default:
         return false;
@@ -102,16 +103,19 @@ public:
             OpenQuestion open(m_owner);
             answerCertificate(error);
         });
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        connect(this, &QWebEnginePage::permissionRequested, this, [this](QWebEnginePermission permission) {
+            if (askFeature(permission.origin(), permission.permissionType()))
+                permission.grant();
+            else
+                permission.deny();
+        });
+#else
         connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl &origin, Feature feature) {
-            bool allowed = false;
-            {
-                OpenQuestion open(m_owner);
-                allowed = allowFeature(shownIn(), origin, feature);
-            }
-            if (allowed && isCapture(feature))
-                m_owner->m_capturing = true;
+            const bool allowed = askFeature(origin, feature);
             setFeaturePermission(origin, feature, allowed ? PermissionGrantedByUser : PermissionDeniedByUser);
         });
+#endif
         connect(this, &QWebEnginePage::newWindowRequested, this,
                 [this](QWebEngineNewWindowRequest &request) { m_owner->askNewWindow(request); });
     }
@@ -140,6 +144,20 @@ protected:
     }
 
 private:
+    // The user's answer to a site's question, asked while counted as open;
+    // a capture allowed marks the page as capturing.
+    bool askFeature(const QUrl &origin, SiteFeature feature)
+    {
+        bool allowed = false;
+        {
+            OpenQuestion open(m_owner);
+            allowed = allowFeature(shownIn(), origin, feature);
+        }
+        if (allowed && isCapture(feature))
+            m_owner->m_capturing = true;
+        return allowed;
+    }
+
     // The page's own window, or the full-screen one while the page fills the
     // screen: a box over the window behind would pull that over the page.
     QWidget *shownIn() const

@@ -520,11 +520,18 @@ void TfrmPage::WBProgressChange(int Progress, int ProgressMax)
     }
     ProgressBar->setVisible(Progress != ProgressMax);
     // What the user is typing is theirs: the location waits for the next
-    // event after they leave the box or send the page somewhere.
-    if (!isBeingTyped()) {
+    // event after they leave the box or send the page somewhere. Text they
+    // typed and left stays too, unless the page has really moved: a late
+    // event for the location already shown (a new page's first, blank one
+    // may come after the user typed and went to another tab) is no reason
+    // to drop it.
+    const QString location = WB->LocationURL();
+    const bool typedAndLeft = edAddr->isModified() && location == m_locationShown;
+    if (!isBeingTyped() && !typedAndLeft) {
         // The location written into the box must not open the suggestion list.
         SkipAddrChange = true;
-        edAddr->setText(WB->LocationURL());
+        edAddr->setText(location);
+        m_locationShown = location;
     }
     ProgressBar->setMaximum(ProgressMax);
     // The bar ignores a position outside its range by itself.

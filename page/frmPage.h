@@ -118,6 +118,9 @@ private:
     void WBWindowClosing();
     void WBNotSecureChange(const QString &Why);
     bool isBeingTyped() const;
+    // The browser's location as the progress events last put it into the
+    // address box.
+    QString m_locationShown;
 
     // Set while NavigateTo puts its address into the box: the list it has
     // just hidden stays hidden.

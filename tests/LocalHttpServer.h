@@ -103,6 +103,14 @@ public:
         return int(std::count_if(m_requests.cbegin(), m_requests.cend(),
                              [&path](const Request &request) { return request.path == path; }));
     }
+    // The headers of the last request for `path` (none when none came): the
+    // engine may ask for more (a favicon) after the page.
+    QHash<QByteArray, QByteArray> lastHeaders(const QByteArray &path) const
+    {
+        const auto last = std::find_if(m_requests.crbegin(), m_requests.crend(),
+                                       [&path](const Request &request) { return request.path == path; });
+        return last == m_requests.crend() ? QHash<QByteArray, QByteArray>() : last->headers;
+    }
 
     static void reply(QTcpSocket *socket, const QByteArray &status, const QByteArray &headers, const QByteArray &body)
     {

@@ -73,13 +73,17 @@ struct BoxAnswer {
     bool asked() const { return answer.given(); }
 };
 
-// A page that fills the screen at a click and says so in its title.
+// A page that fills the screen at a click and says so in its title. It is
+// "ready" once painted: the newer engines drop input that comes before a
+// page's first paint.
 void replyFullScreenPage(const LocalHttpServer::Request &, QTcpSocket *socket)
 {
-    LocalHttpServer::replyHtml(socket, "<body style='margin:0'><div id=d style='width:100vw;height:100vh;background:#246'"
-                                       " onclick='d.requestFullscreen()'></div><script>document.onfullscreenchange = () =>"
+    LocalHttpServer::replyHtml(socket, "<body style='margin:0'><div id=d style='width:100vw;height:100vh;background:#246;"
+                                       "color:#fff' onclick='d.requestFullscreen().catch(e => document.title = e.message)'>"
+                                       "full screen</div><script>document.onfullscreenchange = () =>"
                                        " document.title = document.fullscreenElement ? 'full' : 'normal';"
-                                       " document.title = 'ready'</script></body>");
+                                       " new PerformanceObserver(() => document.title = 'ready')"
+                                       ".observe({type: 'paint', buffered: true})</script></body>");
 }
 
 } // namespace

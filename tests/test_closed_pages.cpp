@@ -91,12 +91,16 @@ private slots:
         QVERIFY(waitUntil([&] { return first->windowTitle() == QStringLiteral("two"); }, 30000));
         QVERIFY(openOn("/three"));
         QCOMPARE(first->Slot, 1);
+        const QPointer<TfrmPage> closed = first;
         QVERIFY(MainWindowFixture::closePage(first));
+        QTRY_VERIFY(closed.isNull());
         QCOMPARE(closedPageCaptions(), QStringList({"two"}));
 
+        // The new page may take the closed one's memory, so it is known by
+        // its slot and its address, not by where it lives.
         main().mnuHistoryReopen->trigger();
         TfrmPage *back = CurrentPage();
-        QVERIFY(back && back != first);
+        QVERIFY(back);
         QCOMPARE(back->Slot, 1);
         QCOMPARE(back->TabPos, main().TabControl->count() - 1);
         QVERIFY(waitUntil([&] { return back->WB->LocationURL() == m_server.url("/two"); }, 30000));

@@ -35,6 +35,15 @@ class TestFavoritesWindow : public QObject {
         return QTest::qWaitFor([this] { return favorites().isVisible(); });
     }
 
+    // Chooses an item of the open menu with the keyboard, through the
+    // menu's own handling: on Qt 6.8 a menu opened from the menu bar lets
+    // synthesized clicks of the offscreen pointer pass its items by.
+    static void chooseItem(QMenu &menu, QAction *item)
+    {
+        menu.setActiveAction(item);
+        QTest::keyClick(&menu, Qt::Key_Return);
+    }
+
     [[nodiscard]] bool closeFavorites() const
     {
         favorites().hide();
@@ -152,7 +161,7 @@ private slots:
 
         QVERIFY(openFavorites());
         QMenu &menu = favorites();
-        QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(menu.actions().last()).center());
+        chooseItem(menu, menu.actions().last());
         QTRY_VERIFY(!menu.isVisible());
         QVERIFY(loads.waitFor(fileUrl(first)));
         QCOMPARE(History.first(), fileUrl(first).toUtf8());
@@ -196,7 +205,7 @@ private slots:
         if (!openFavorites())
             return false;
         QMenu &menu = favorites();
-        QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(frmMain->mnuFavoritesAdd).center());
+        chooseItem(menu, frmMain->mnuFavoritesAdd);
         return answered.wait(10000) && !menu.isVisible();
     }
 

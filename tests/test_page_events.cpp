@@ -183,8 +183,15 @@ private slots:
         QTest::addColumn<QString>("title");
         const QString opener = m_server.url("/opener");
         QTest::newRow("script window") << "script" << QByteArray("/page3.html") << "opener, from " + opener;
+        // A form aimed at a new window gives it no opener on the newer
+        // engines, as a link with that target does.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        const QString formOpener = QStringLiteral("no opener");
+#else
+        const QString formOpener = QStringLiteral("opener");
+#endif
         QTest::newRow("form aimed at a new window") << "form" << QByteArray("/found.html?q=kelvro")
-                                                    << "opener, from " + opener;
+                                                    << formOpener + ", from " + opener;
         QTest::newRow("Open link in new tab") << "menu" << QByteArray("/asked.html") << "no opener, from nowhere";
     }
     void newWindowShowsWhatTheDocumentAskedFor()
@@ -307,6 +314,26 @@ private slots:
         page().WB->OnProgressChange(100, 100);
         QVERIFY(page().SkipAddrChange);
         QVERIFY(page().ProgressBar->isHidden());
+    }
+
+    // What the user typed and left in the box stays through late events for
+    // the location it was typed over (a new page's first, blank one may come
+    // after the user typed and went to another tab); when the page really
+    // moves, the box follows it.
+    void typedAndLeftTextStaysUntilThePageMoves()
+    {
+        QVERIFY(load(m_server.url("/titled")));
+        QVERIFY(load(m_server.url("/target")));
+        page().edAddr->setFocus();
+        page().edAddr->selectAll();
+        QTest::keyClicks(page().edAddr, QStringLiteral("typed"));
+        page().edAddr->clearFocus();
+        QVERIFY(!page().edAddr->hasFocus());
+        page().WB->OnProgressChange(100, 100);
+        QCOMPARE(page().edAddr->text(), QStringLiteral("typed"));
+        page().cmdBack->click();
+        QVERIFY(m_main.loads().waitFor(m_server.url("/titled")));
+        QTRY_COMPARE(page().edAddr->text(), m_server.url("/titled"));
     }
 
     // A closed page is deleted only after its close; whatever its browser

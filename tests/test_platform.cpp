@@ -260,18 +260,25 @@ private slots:
             << QByteArray("http://new.example/")
             << QByteArray("; the key lives in the general section\nSoftware\\Kelvro\\other=1\n"
                           "\n[Software]\nKelvro\\myFavorite=http://new.example/\n");
-        // An editor that adds a mark to a file that has one; QSettings takes
-        // the second mark, or blanks after the first, as part of the first key.
+        // An editor that adds a mark to a file that has one; QSettings 6.4
+        // takes the second mark, or blanks after the first, as part of the
+        // first key, so the key opened is new to it and gets its default
+        // value's line. Qt 6.8 reads that line as the key's own value.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        const QByteArray openedKeyLine;
+#else
+        const QByteArray openedKeyLine = "Kelvro\\%40=\n";
+#endif
         QTest::newRow("two byte-order marks")
             << QByteArray("\xef\xbb\xbf\xef\xbb\xbfSoftware\\Kelvro\\myFavorite=http://old.example/\n")
             << QByteArray("http://new.example/")
-            << QByteArray("\xef\xbb\xbf\xef\xbb\xbfSoftware\\Kelvro\\myFavorite=http://old.example/\n"
-                          "\n[Software]\nKelvro\\%40=\nKelvro\\myFavorite=http://new.example/\n");
+            << QByteArray("\xef\xbb\xbf\xef\xbb\xbfSoftware\\Kelvro\\myFavorite=http://old.example/\n\n[Software]\n" + openedKeyLine
+                          + "Kelvro\\myFavorite=http://new.example/\n");
         QTest::newRow("a byte-order mark and blanks")
             << QByteArray("\xef\xbb\xbf  Software\\Kelvro\\myFavorite=http://old.example/\n")
             << QByteArray("http://new.example/")
-            << QByteArray("\xef\xbb\xbf  Software\\Kelvro\\myFavorite=http://old.example/\n"
-                          "\n[Software]\nKelvro\\%40=\nKelvro\\myFavorite=http://new.example/\n");
+            << QByteArray("\xef\xbb\xbf  Software\\Kelvro\\myFavorite=http://old.example/\n\n[Software]\n" + openedKeyLine
+                          + "Kelvro\\myFavorite=http://new.example/\n");
         QTest::newRow("the file missing") << QByteArray() << QByteArray("http://new.example/")
                                           << fresh + "Kelvro\\%40=\nKelvro\\myFavorite=http://new.example/\n";
     }

@@ -63,8 +63,7 @@ private slots:
     {
         QVERIFY(runProgramOnce("/set"));
         QVERIFY(runProgramOnce("/check"));
-        QCOMPARE(m_server.requests().constLast().path, QByteArray("/check"));
-        QCOMPARE(m_server.requests().constLast().headers.value("cookie"), QByteArray("kept=yes"));
+        QCOMPARE(m_server.lastHeaders("/check").value("cookie"), QByteArray("kept=yes"));
     }
 
     void keptUnderTheUsersFolders()
