@@ -41,5 +41,8 @@ BrowserCommand browserCommandFor(int key, Qt::KeyboardModifiers modifiers)
         return BrowserCommand::FindPrevious;
     if (held == Qt::ControlModifier && key == Qt::Key_P)
         return BrowserCommand::Print;
+    if ((held == Qt::NoModifier && key == Qt::Key_F12)
+        || (held == (Qt::ControlModifier | Qt::ShiftModifier) && key == Qt::Key_I))
+        return BrowserCommand::DeveloperTools;
     return zoomCommandFor(key, held);
 }

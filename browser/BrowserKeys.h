@@ -18,6 +18,7 @@ enum class BrowserCommand {
     ZoomOut,
     ZoomReset,
     Print,
+    DeveloperTools,
 };
 
 BrowserCommand browserCommandFor(int key, Qt::KeyboardModifiers modifiers);

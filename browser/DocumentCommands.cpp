@@ -1,4 +1,6 @@
-// The binding's document commands: find in the page, zoom and print.
+// The binding's document commands: find in the page, zoom, print and the
+// developer tools.
+#include "browser/DevToolsWindow.h"
 #include "browser/DocumentLayers.h"
 #include "browser/FindBar.h"
 #include "browser/PagePrinter.h"
@@ -37,6 +39,10 @@ void TWebBrowser::makeDocumentTools()
     connect(m_printer, &PagePrinter::notice, this, &TWebBrowser::showNotice);
     // The page's own window.print().
     connect(page, &QWebEnginePage::printRequested, m_printer, &PagePrinter::request);
+
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { showDocumentMenu(*m_view, at, [this] { showDeveloperTools(); }); });
 
     m_statusFlash = new QTimer(this);
     m_statusFlash->setSingleShot(true);
@@ -104,6 +110,9 @@ void TWebBrowser::runDocumentCommand(BrowserCommand command)
     case BrowserCommand::Print:
         m_printer->request();
         break;
+    case BrowserCommand::DeveloperTools:
+        showDeveloperTools();
+        break;
     default:
         break;
     }
@@ -117,4 +126,12 @@ bool TWebBrowser::isPrinting()
 int TWebBrowser::findBarHeight() const
 {
     return m_findBar->isHidden() ? 0 : m_findBar->sizeHint().height();
+}
+
+// One window of tools a page: asked again, it comes to the front.
+void TWebBrowser::showDeveloperTools()
+{
+    if (!m_devTools)
+        m_devTools = new DevToolsWindow(enginePage(), this);
+    m_devTools->showOver(window());
 }

@@ -3,6 +3,7 @@
 // document, letting the process go and getting the page back.
 #include "browser/WebBrowser.h"
 
+#include "browser/DevToolsWindow.h"
 #include "browser/DocumentLayers.h"
 #include "browser/DownloadManager.h"
 #include "browser/PagePrinter.h"
@@ -97,7 +98,7 @@ qint64 TWebBrowser::coveredSinceMs() const
 bool TWebBrowser::mayFreeMemory() const
 {
     return m_covered && !isMemoryFreed() && !enginePage()->recentlyAudible() && !m_capturing && !m_fullScreen
-           && m_openQuestions == 0 && !m_printer->isPrintingThis()
+           && m_openQuestions == 0 && !m_printer->isPrintingThis() && !m_devTools
            && !DownloadManager::of(sharedProfile())->runsFor(enginePage());
 }
 

@@ -2,6 +2,7 @@
 
 #include "adblock/BlockingPolicy.h"
 #include "browser/AdBlockInterceptor.h"
+#include "browser/DevToolsWindow.h"
 #include "browser/DocumentLayers.h"
 #include "browser/DownloadManager.h"
 #include "browser/Profile.h"
@@ -321,6 +322,8 @@ TWebBrowser::~TWebBrowser()
     // it. Putting it back into the control's own view would rebuild widgets
     // whose parents are being taken down (the program ending in full screen).
     m_fullScreen.reset();
+    // The tools let go of the page before it goes.
+    delete m_devTools.data();
 }
 
 // Shown instead of a page whose process is gone, so that the user sees

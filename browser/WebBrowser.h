@@ -3,6 +3,7 @@
 #include "browser/Accelerators.h"
 #include "browser/BrowserKeys.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -11,6 +12,7 @@
 #include <optional>
 
 class AdBlockInterceptor;
+class DevToolsWindow;
 class DocumentLayers;
 class FindBar;
 class PagePrinter;
@@ -95,7 +97,8 @@ public:
     // Whether nothing that lives only in the engine's page process stands in
     // the way of letting it go: the control is covered, plays no sound, uses
     // no camera, microphone or screen, fills no screen, has no download it
-    // started running and no print or question of its own open.
+    // started running, no print or question of its own open and no
+    // developer tools on it.
     bool mayFreeMemory() const;
     // Lets the engine's page process and drawing go once the document, asked
     // first, holds nothing the user typed since its load and no handler that
@@ -144,6 +147,10 @@ public:
     // page (a find bar under the document), zooming (shown for a moment as
     // the status text) and printing. Other commands do nothing here.
     void runDocumentCommand(BrowserCommand command);
+    // The engine's developer tools for the page, in a window of their own
+    // (F12, Ctrl+Shift+I, the document menu's "Inspect"): one a page, which
+    // comes to the front when asked again and closes with the page.
+    void showDeveloperTools();
     // The room the find bar takes at the control's bottom; 0 while hidden.
     int findBarHeight() const;
 
@@ -206,6 +213,7 @@ private:
     FindBar *m_findBar = nullptr;
     PageZoom *m_zoom = nullptr;
     PagePrinter *m_printer = nullptr;
+    QPointer<DevToolsWindow> m_devTools;
     // Puts the browser's own status text back after a passing word.
     QTimer *m_statusFlash = nullptr;
     QString m_statusText;

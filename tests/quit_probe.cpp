@@ -116,6 +116,12 @@ QMap<QString, WindowKind> windowKinds()
         {QStringLiteral("script-dialog"),
          {navigate, [](TfrmPage &) { return modalBoxCaptioned(QStringLiteral("Javascript Alert")); }}},
         {QStringLiteral("full-screen"), {navigate, fullScreenWindowShows}},
+        {QStringLiteral("developer-tools"),
+         {[](TfrmPage &page, const QByteArray &) { page.WB->showDeveloperTools(); },
+          [](TfrmPage &page) {
+              const auto *tools = page.WB->findChild<QWidget *>(QStringLiteral("devToolsWindow"));
+              return tools && tools->isVisible();
+          }}},
         // A page that stores a cookie and an item and titles itself with
         // what it found stored before.
         {QStringLiteral("storage"),

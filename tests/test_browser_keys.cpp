@@ -71,6 +71,11 @@ private slots:
         QTest::newRow("0") << int(Qt::Key_0) << none << BrowserCommand::None;
         QTest::newRow("Ctrl+P") << int(Qt::Key_P) << ctrl << BrowserCommand::Print;
         QTest::newRow("Ctrl+Shift+P") << int(Qt::Key_P) << ctrlShift << BrowserCommand::None;
+        QTest::newRow("F12") << int(Qt::Key_F12) << none << BrowserCommand::DeveloperTools;
+        QTest::newRow("Ctrl+Shift+I") << int(Qt::Key_I) << ctrlShift << BrowserCommand::DeveloperTools;
+        QTest::newRow("Ctrl+I") << int(Qt::Key_I) << ctrl << BrowserCommand::None;
+        QTest::newRow("Shift+F12") << int(Qt::Key_F12) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                   << BrowserCommand::None;
     }
     void mapsKeysToCommands()
     {

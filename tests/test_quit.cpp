@@ -121,6 +121,7 @@ private slots:
             {"permission", m_server.url("/notify")},
             {"script-dialog", m_server.url("/alert")},
             {"full-screen", m_server.url("/full")},
+            {"developer-tools", QString()},
         };
         for (const QString way : {"quit", "close"})
             for (const auto &[kind, address] : kinds)
