@@ -4,8 +4,9 @@
 #include "platform/AnsiText.h"
 #include "platform/Registry.h"
 
-#include <QRunnable>
+#include <QCoreApplication>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
@@ -50,13 +51,48 @@ bool BlockingPolicy::blocks(const QUrl &url, const QUrl &firstParty, ResourceTyp
 {
     if (!isEnabled())
         return false;
-    const std::shared_ptr<const RequestMatcher> current = matcher();
+    const std::shared_ptr<const RequestMatcher> current = readMatcher();
     if (!current)
         return false;
     const QByteArray site = firstParty.host(QUrl::FullyEncoded).toLatin1().toLower();
     if (isAllowedSite(site))
         return false;
     return current->match(url.toEncoded(), site, type) == Verdict::Block;
+}
+
+void BlockingPolicy::setMatcher(std::shared_ptr<const RequestMatcher> matcher)
+{
+    m_matcher.store(std::move(matcher));
+    const QMutexLocker lock(&m_readingLock);
+    m_reading = false;
+    m_matcherSet.wakeAll();
+}
+
+std::shared_ptr<const RequestMatcher> BlockingPolicy::readMatcher() const
+{
+    if (std::shared_ptr<const RequestMatcher> current = matcher())
+        return current;
+    QMutexLocker lock(&m_readingLock);
+    while (m_reading && m_matcherSet.wait(&m_readingLock, m_readingDeadline)) {
+    }
+    return matcher();
+}
+
+bool BlockingPolicy::isActive() const
+{
+    if (!isEnabled())
+        return false;
+    if (matcher())
+        return true;
+    const QMutexLocker lock(&m_readingLock);
+    return m_reading;
+}
+
+void BlockingPolicy::expectLists()
+{
+    const QMutexLocker lock(&m_readingLock);
+    m_reading = true;
+    m_readingDeadline = QDeadlineTimer(ListsWaitMs);
 }
 
 void BlockingPolicy::setAllowedSites(const QList<QByteArray> &hosts)
@@ -82,9 +118,15 @@ bool BlockingPolicy::isAllowedSite(QByteArrayView host) const
     return false;
 }
 
+// The pool goes with the application object, after the reading in
+// progress.
 void BlockingPolicy::loadInBackground(const QStringList &paths, const QStringList &optionalPaths)
 {
-    QThreadPool::globalInstance()->start([this, paths, optionalPaths] {
+    static QThreadPool *const readers = [] {
+        return new QThreadPool(QCoreApplication::instance());
+    }();
+    expectLists();
+    readers->start([this, paths, optionalPaths] {
         const LoadedMatcher loaded = loadMatcher(paths, optionalPaths);
         for (const QString &problem : loaded.problems)
             complain(problem);
@@ -143,14 +185,24 @@ QList<QByteArray> parseSiteList(QByteArrayView text)
 
 void startBlocking()
 {
+    BlockingPolicy &policy = BlockingPolicy::shared();
+    policy.setEnabled(readBlockAds());
+    policy.setAllowedSites(readAdsAllowedOn());
+    // Read once the start is through and the message loop runs, so that
+    // the first window never waits for the lists.
+    if (policy.isEnabled()) {
+        policy.expectLists();
+        QTimer::singleShot(0, &readListsOnce);
+    }
+}
+
+void readListsOnce()
+{
     static bool started = false;
     if (started)
         return;
     started = true;
-    BlockingPolicy &policy = BlockingPolicy::shared();
-    policy.setEnabled(readBlockAds());
-    policy.setAllowedSites(readAdsAllowedOn());
-    policy.loadInBackground(packagedListPaths(), {userListPath(Registry::storePath())});
+    BlockingPolicy::shared().loadInBackground(packagedListPaths(), {userListPath(Registry::storePath())});
 }
 
 } // namespace adblock

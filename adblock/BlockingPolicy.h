@@ -4,9 +4,12 @@
 #include "adblock/RequestMatcher.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
+#include <QMutex>
 #include <QSet>
 #include <QStringList>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <memory>
@@ -30,14 +33,23 @@ public:
     static BlockingPolicy &shared();
 
     // Whether the request is not to be made: blocking is on, the page's
-    // site is not allowed, and the matcher blocks it. Until a matcher is
-    // set, nothing is blocked.
+    // site is not allowed, and the matcher blocks it. While the lists are
+    // being read the first requests wait for them, but never longer than
+    // ListsWaitMs after the reading began, all waits together; without a
+    // matcher nothing is blocked.
     bool blocks(const QUrl &url, const QUrl &firstParty, ResourceType type) const;
+    static constexpr int ListsWaitMs = 1000;
 
     std::shared_ptr<const RequestMatcher> matcher() const { return m_matcher.load(); }
-    void setMatcher(std::shared_ptr<const RequestMatcher> matcher) { m_matcher.store(std::move(matcher)); }
+    void setMatcher(std::shared_ptr<const RequestMatcher> matcher);
 
     bool isEnabled() const { return m_enabled.load(); }
+    // Whether a request may be blocked at all, now or once the lists are
+    // read: blocking is on and there are lists, or they are expected.
+    bool isActive() const;
+    // The lists are on their way (see loadInBackground): requests wait for
+    // them from now on.
+    void expectLists();
     void setEnabled(bool enabled) { m_enabled.store(enabled); }
 
     // Hosts in lower case; a site allowed covers the hosts below it too.
@@ -50,7 +62,14 @@ public:
     void loadInBackground(const QStringList &paths, const QStringList &optionalPaths);
 
 private:
+    std::shared_ptr<const RequestMatcher> readMatcher() const;
+
     std::atomic<std::shared_ptr<const RequestMatcher>> m_matcher;
+    // While the lists are read: until when a request may wait for them.
+    mutable QMutex m_readingLock;
+    mutable QWaitCondition m_matcherSet;
+    QDeadlineTimer m_readingDeadline;
+    bool m_reading = false;
     std::atomic<bool> m_enabled{true};
     std::atomic<std::shared_ptr<const QSet<QByteArray>>> m_allowed{std::make_shared<const QSet<QByteArray>>()};
 };
@@ -66,8 +85,12 @@ void writeAdsAllowedOn(const QList<QByteArray> &hosts);
 // semicolons, in lower case, each once.
 QList<QByteArray> parseSiteList(QByteArrayView text);
 
-// Sets the shared policy from the store and starts reading the packaged
-// lists and the user's own; once per program.
+// Sets the shared policy from the store and, when blocking is on, has the
+// lists read (see readListsOnce) once the message loop runs.
 void startBlocking();
+// Starts reading the packaged lists and the user's own into the shared
+// policy, the first time it is called; a program that never blocks never
+// holds them.
+void readListsOnce();
 
 } // namespace adblock

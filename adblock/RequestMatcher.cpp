@@ -82,6 +82,55 @@ QVarLengthArray<std::string_view, 16> wholeTokens(std::string_view pattern, bool
     return tokens;
 }
 
+// A text every address a regular expression matches must hold, for a cheap
+// test before the expression runs: the longest run of plain characters
+// outside groups and classes, with a quantified last character dropped.
+// Empty when the expression has alternatives at its top or no such run.
+std::string requiredLiteral(std::string_view expression, bool matchCase)
+{
+    std::string longest, run;
+    int depth = 0;
+    auto endRun = [&] {
+        if (run.size() > longest.size())
+            longest = run;
+        run.clear();
+    };
+    for (std::size_t i = 0; i < expression.size(); ++i) {
+        const char c = expression[i];
+        if (c == '|' && depth == 0)
+            return {};
+        if (c == '\\' && i + 1 < expression.size()) {
+            const char escaped = expression[++i];
+            const bool isClass = (escaped >= 'a' && escaped <= 'z') || (escaped >= 'A' && escaped <= 'Z')
+                                 || (escaped >= '0' && escaped <= '9');
+            if (isClass || depth > 0)
+                endRun();
+            else
+                run += escaped;
+        } else if (c == '[') {
+            endRun();
+            for (++i; i < expression.size() && expression[i] != ']'; ++i)
+                if (expression[i] == '\\')
+                    ++i;
+        } else if (c == '(') {
+            endRun();
+            ++depth;
+        } else if (c == ')') {
+            depth = std::max(0, depth - 1);
+        } else if (c == '*' || c == '?' || c == '{') {
+            if (!run.empty())
+                run.pop_back();
+            endRun();
+        } else if (c == '.' || c == '^' || c == '$' || c == '+' || depth > 0) {
+            endRun();
+        } else {
+            run += matchCase ? c : lower(c);
+        }
+    }
+    endRun();
+    return longest.size() >= 3 ? longest : std::string();
+}
+
 // Where `segment` (literal characters and "^") ends when it is laid at
 // `at`, or npos.
 std::size_t segmentEnd(std::string_view segment, std::string_view url, std::size_t at)
@@ -258,6 +307,7 @@ std::uint32_t RequestMatcher::addFilter(const NetworkFilter &filter)
                                                        : QRegularExpression::CaseInsensitiveOption);
         expression.optimize();
         m_regexes.push_back(std::move(expression));
+        m_regexLiterals.push_back(requiredLiteral(view(filter.pattern), filter.matchCase));
     }
     m_filters.push_back(compiled);
     return static_cast<std::uint32_t>(m_filters.size() - 1);
@@ -346,12 +396,14 @@ Verdict RequestMatcher::match(QByteArrayView url, QByteArrayView firstPartyHost,
     }
     const QByteArrayView host(text.data() + request.hostStart, qsizetype(request.hostEnd - request.hostStart));
 
-    QByteArray firstParty = firstPartyHost.toByteArray().toLower();
+    QVarLengthArray<char, 128> firstPartyLowered(firstPartyHost.size());
+    std::transform(firstPartyHost.begin(), firstPartyHost.end(), firstPartyLowered.begin(), lower);
+    const QByteArrayView firstParty(firstPartyLowered.data(), firstPartyLowered.size());
     if (!firstParty.isEmpty()) {
         if (m_suffixes.siteOf(host) != m_suffixes.siteOf(firstParty))
             request.party = ThirdParty;
         for (qsizetype start = 0; start >= 0;) {
-            request.firstPartyDomains.append(domainHash(view(QByteArrayView(firstParty).sliced(start))));
+            request.firstPartyDomains.append(domainHash(view(firstParty.sliced(start))));
             const qsizetype dot = firstParty.indexOf('.', start);
             start = dot < 0 ? -1 : dot + 1;
         }
@@ -420,10 +472,14 @@ bool RequestMatcher::domainsAllow(const Filter &filter, const Request &request) 
 bool RequestMatcher::patternMatches(const Filter &filter, const Request &request) const
 {
     const std::string_view url = filter.flags & MatchCase ? request.url : request.lowerUrl;
-    if (filter.flags & Regex)
+    if (filter.flags & Regex) {
+        if (const std::string &literal = m_regexLiterals[filter.regexIndex];
+            !literal.empty() && url.find(literal) == npos)
+            return false;
         return m_regexes[filter.regexIndex]
             .match(QString::fromLatin1(request.url.data(), qsizetype(request.url.size())))
             .hasMatch();
+    }
 
     const std::string_view pattern(m_patterns.data() + filter.patternStart, filter.patternLength);
     const bool endAnchor = filter.flags & EndAnchor;

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -97,6 +98,7 @@ private:
     std::string m_patterns;
     std::vector<std::uint64_t> m_domainHashes;
     std::vector<QRegularExpression> m_regexes;
+    std::vector<std::string> m_regexLiterals; // what each address it matches holds
     Group m_important;
     Group m_blocking;
     Group m_exceptions;

@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "app/WindowsEntry.h"
 #include "browser/WebBrowser.h"
+#include "main/PageColoursChoice.h"
 #include "platform/Application.h"
 
 const char *kelvroWindowsEntry()
@@ -14,5 +15,6 @@ int kelvroStart(int *argc, char **argv, ProgramClaim *claim)
 {
     TWebBrowser::prepareProcess();
     Application app(*argc, argv);
+    PageColoursChoice::applyStoredChoice();
     return runKelvro(app, std::move(*claim));
 }

@@ -8,4 +8,5 @@ kbench="${KBENCH:?set KBENCH to the kbench harness folder, see bench/README.md}"
 [[ -x "$top/build/kelvro" ]] || { echo "build Kelvro first: bash scripts/build.sh" >&2; exit 2; }
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-cp "$top/build/kelvro" "$scratch/kelvro"
+# The program loads its windows from the module beside it.
+cp "$top/build/kelvro" "$top/build/kelvro-windows.so" "$scratch/"

@@ -257,7 +257,6 @@ void TWebBrowser::prepareProcess()
 
 TWebBrowser::TWebBrowser(QWidget *parent)
     : QWidget(parent), m_view(new QWebEngineView(this)), m_page(new EnginePage(this)),
-      m_adBlock(new AdBlockInterceptor(adblock::BlockingPolicy::shared(), m_page)),
       m_layers(new DocumentLayers(this)),
       m_stopped(makeStoppedPanel())
 {
@@ -266,8 +265,7 @@ TWebBrowser::TWebBrowser(QWidget *parent)
     setFocusProxy(m_view);
     m_view->setPage(m_page);
     makeDocumentTools();
-    m_page->setUrlRequestInterceptor(m_adBlock);
-    connect(m_adBlock, &AdBlockInterceptor::blockedCountChanged, this, &TWebBrowser::blockedRequestsChanged);
+    followAdBlocking();
     watchForLeaving();
 
     QWebEnginePage *page = m_page;
@@ -363,7 +361,19 @@ void TWebBrowser::showStopped(const QString &reason)
 
 int TWebBrowser::blockedRequests() const
 {
-    return m_adBlock->blockedCount();
+    return m_adBlock ? m_adBlock->blockedCount() : 0;
+}
+
+// A page asks the ad blocker about its requests once blocking is on, from
+// its start or its next navigation after blocking was turned on; while
+// blocking was never on, its requests take no detour.
+void TWebBrowser::followAdBlocking()
+{
+    if (m_adBlock || !adblock::BlockingPolicy::shared().isActive())
+        return;
+    m_adBlock = new AdBlockInterceptor(adblock::BlockingPolicy::shared(), m_page);
+    m_page->setUrlRequestInterceptor(m_adBlock);
+    connect(m_adBlock, &AdBlockInterceptor::blockedCountChanged, this, &TWebBrowser::blockedRequestsChanged);
 }
 
 void TWebBrowser::setFullScreen(bool on)
@@ -484,6 +494,7 @@ void TWebBrowser::Navigate(const QString &address)
 {
     // Sent elsewhere, the page keeps the history it was restored with.
     LoadNow();
+    followAdBlocking();
     if (address.isEmpty()) {
         m_page->setUrl(BlankPage);
         return;

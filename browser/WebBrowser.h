@@ -33,6 +33,10 @@ public:
 
     // Call before the application object exists: engine process settings.
     static void prepareProcess();
+    // Call before the first control: whether pages are told the user
+    // prefers dark colours (a page's `prefers-color-scheme`) or light ones,
+    // for as long as the program runs.
+    static void preferDarkPages(bool dark);
 
     // The back and forward list with the page shown, as the engine writes
     // it; and a control sent back to where such a record left off, its
@@ -181,6 +185,7 @@ private:
     void setFullScreen(bool on);
     void makeDocumentTools();
     void flashStatus(const QString &text);
+    void followAdBlocking();
     // The control's page, wherever it is shown.
     QWebEnginePage *enginePage() const;
     void watchForLeaving();
@@ -195,7 +200,7 @@ private:
 
     QWebEngineView *m_view;
     EnginePage *m_page;
-    AdBlockInterceptor *m_adBlock;
+    AdBlockInterceptor *m_adBlock = nullptr;
     DocumentLayers *m_layers;
     // In place of the page once its process is gone.
     QWidget *m_stopped;

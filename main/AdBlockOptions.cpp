@@ -18,7 +18,7 @@ AdBlockOptions::AdBlockOptions(QWidget *parent)
     chkBlockAds->setObjectName(QStringLiteral("chkBlockAds"));
     edAllowedSites->setObjectName(QStringLiteral("edAllowedSites"));
     edAllowedSites->setPlaceholderText(QStringLiteral("example.com example.org"));
-    auto *label = new QLabel(QStringLiteral("Sites &allowed ads (their hosts, separated by spaces):"), this);
+    auto *label = new QLabel(QStringLiteral("Sites allo&wed ads (their hosts, separated by spaces):"), this);
     label->setObjectName(QStringLiteral("lblAllowedSites"));
     label->setBuddy(edAllowedSites);
     auto *layout = new QVBoxLayout(this);
@@ -41,6 +41,8 @@ void AdBlockOptions::writeChanges()
     if (chkBlockAds->isChecked() != m_blockShown) {
         writeBlockAds(chkBlockAds->isChecked());
         BlockingPolicy::shared().setEnabled(chkBlockAds->isChecked());
+        if (chkBlockAds->isChecked())
+            readListsOnce();
     }
     if (allowed != m_allowedShown) {
         writeAdsAllowedOn(allowed);

@@ -6,6 +6,7 @@
 #include "store/BrowserSettings.h"
 #include "main/DeleteHistoryBox.h"
 #include "main/MemorySaverChoice.h"
+#include "main/PageColoursChoice.h"
 #include "platform/AnsiText.h"
 #include "platform/Application.h"
 
@@ -25,6 +26,8 @@ TfrmSettings::TfrmSettings(QWidget *owner) : QDialog(owner)
     setAttribute(Qt::WA_DeleteOnClose);
     m_adBlock = new AdBlockOptions(this);
     settingsLayout->insertWidget(settingsLayout->indexOf(grpBrowsingHistory), m_adBlock);
+    m_pageColours = new PageColoursChoice(this);
+    settingsLayout->insertWidget(settingsLayout->indexOf(grpBrowsingHistory), m_pageColours);
     connect(buttons, &QDialogButtonBox::clicked, this, &TfrmSettings::buttonsClicked);
     connect(cmdChooseFavorites, &QToolButton::clicked, this, &TfrmSettings::cmdChooseFavoritesClick);
     connect(cmdDeleteHistory, &QPushButton::clicked, this, &TfrmSettings::cmdDeleteHistoryClick);
@@ -42,6 +45,7 @@ void TfrmSettings::loadFromStore()
     browsingOptions->loadFromStore();
     m_adBlock->loadFromStore();
     m_memorySaver->load();
+    m_pageColours->load();
 }
 
 bool TfrmSettings::writeChanges()
@@ -61,6 +65,7 @@ bool TfrmSettings::writeChanges()
         browsingOptions->writeChanges();
         m_adBlock->writeChanges();
         m_memorySaver->writeIfChanged();
+        m_pageColours->writeIfChanged();
     } catch (const std::exception &error) {
         Application::instance()->showError(
             QStringLiteral("The settings could not be saved.\n%1").arg(QString::fromUtf8(error.what())));

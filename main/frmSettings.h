@@ -10,6 +10,7 @@
 
 class AdBlockOptions;
 class MemorySaverChoice;
+class PageColoursChoice;
 
 // The browser's settings window, "Internet Options": a window of its own
 // over the frame and not modal, editing the inline-pictures setting, the
@@ -42,6 +43,7 @@ private:
     bool m_lastPagesShown = false;
     AdBlockOptions *m_adBlock;
     MemorySaverChoice *m_memorySaver;
+    PageColoursChoice *m_pageColours;
 
 public:
     // The search address and pop-up windows.

@@ -18,7 +18,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build=build-fuzz
-targets=(fuzz_line_file fuzz_history fuzz_shortcut fuzz_settings)
+targets=(fuzz_line_file fuzz_history fuzz_shortcut fuzz_settings fuzz_filters)
 if [[ ${1:-} == --check ]]; then
   mode=check
 else

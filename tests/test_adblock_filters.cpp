@@ -115,6 +115,10 @@ private slots:
         row("regex no match", "/\\/ad[0-9]+\\.js/", "https://x.com/adx.js", "x.com", S, P);
         row("regex with options", "/\\/ad[0-9]+\\.js/$image", "https://x.com/ad1.js", "x.com", S, P);
         row("regex $ end", "/\\.gif$/", "https://x.com/a.gif", "x.com", I, B);
+        row("regex alternatives", "/banner|track\\.js/", "https://x.com/track.js", "x.com", S, B);
+        row("regex optional letter", "/\\/ads?\\.js/", "https://x.com/ad.js", "x.com", S, B);
+        row("regex optional group", "/x(ads)?y\\.js/", "https://x.com/xy.js", "x.com", S, B);
+        row("regex case", "/BANNER/", "https://x.com/banner", "x.com", I, B);
         // Skipped, never applied wrongly.
         row("unknown option skipped", "||ads.com^$popup", "https://ads.com/x", "x.com", I, P);
         row("unknown option among known", "||ads.com^$script,csp=x", "https://ads.com/x.js", "x.com", S, P);
@@ -235,6 +239,25 @@ private slots:
         QVERIFY(policy.isAllowedSite("www.site.com"));
         QVERIFY(!policy.isAllowedSite("notsite.com"));
         QVERIFY(!policy.isAllowedSite(""));
+    }
+
+    // The first requests wait while the lists are being read, so that the
+    // first page is judged by them.
+    void firstRequestsWaitForTheLists()
+    {
+        QTemporaryDir folder;
+        const QString list = folder.filePath(QStringLiteral("list.txt"));
+        QByteArray text;
+        for (int i = 0; i < 20000; ++i)
+            text += "||host" + QByteArray::number(i) + ".com^$third-party\n";
+        writeBytes(list, text + "||ads.com^\n");
+        BlockingPolicy policy;
+        policy.loadInBackground({list}, {});
+        const bool blocked = policy.blocks(QUrl(QStringLiteral("https://ads.com/a.png")),
+                                           QUrl(QStringLiteral("https://site.com/")), ResourceType::Image);
+        // The reading is over before the policy goes, whatever the verdict.
+        QVERIFY(QTest::qWaitFor([&] { return policy.matcher() != nullptr; }, 10000));
+        QVERIFY(blocked);
     }
 
     // A missing list is named and the others still work; the user's own

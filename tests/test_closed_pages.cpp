@@ -103,7 +103,10 @@ private slots:
         QVERIFY(back);
         QCOMPARE(back->Slot, 1);
         QCOMPARE(back->TabPos, main().TabControl->count() - 1);
-        QVERIFY(waitUntil([&] { return back->WB->LocationURL() == m_server.url("/two"); }, 30000));
+        // Back only once the page's load has completed: the address shows
+        // early, and a load cut short may end the next one's progress.
+        LoadWatcher loads(*back->WB);
+        QVERIFY(loads.waitFor(m_server.url("/two")));
         QVERIFY(closedPages().isEmpty());
         // The address the page comes back on opens no suggestions.
         QTRY_COMPARE(back->edAddr->text(), m_server.url("/two"));
