@@ -9,8 +9,24 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <unistd.h>
+
+// The engine's profile and the settings go to a scratch home, never the
+// user's, for as long as the object lives.
+class ScratchHome {
+public:
+    ScratchHome()
+    {
+        qputenv("HOME", m_home.path().toUtf8());
+        for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            qunsetenv(name);
+    }
+
+private:
+    QTemporaryDir m_home;
+};
 
 struct TreeMemory {
     int processes = 0;

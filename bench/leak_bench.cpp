@@ -52,10 +52,7 @@ Sample sample(int settleMs)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qunsetenv(name);
+    const ScratchHome home;
     TWebBrowser::prepareProcess();
     Application app(argc, argv);
     const int cycles = qMax(101, intOption(app.arguments(), QStringLiteral("--cycles"), 1000));

@@ -74,12 +74,7 @@ QList<TreeMemory> measureStages(int pages, int settleMs, const QString &location
 
 int main(int argc, char **argv)
 {
-    // The engine's profile and the settings go to a scratch home, never the
-    // user's.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qunsetenv(name);
+    const ScratchHome home;
     TWebBrowser::prepareProcess();
     Application app(argc, argv);
     const int pages = qBound(2, intOption(app.arguments(), QStringLiteral("--pages"), MaxPages), MaxPages);

@@ -180,10 +180,7 @@ int runOneStage(const QString &stage, int pages, int settleMs, int rounds)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qunsetenv(name);
+    const ScratchHome home;
     TWebBrowser::prepareProcess();
     Application app(argc, argv);
     const QStringList arguments = app.arguments();
