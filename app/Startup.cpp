@@ -22,9 +22,12 @@
 #include <QDir>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 namespace {
 
@@ -95,19 +98,64 @@ void openKeptPage(const KeptPage &kept)
         page->WBTitleChange(kept.caption);
 }
 
-// The page that was in front comes forward and loads; the others wait.
-void openKeptPages(const KeptPages &kept)
+bool openingKeptPages = false;
+
+// Runs `then` once, at the next pass of the loop after the window is first
+// on the screen; never, when the window goes before.
+class OnceOnScreen : public QObject {
+public:
+    OnceOnScreen(QWidget &window, std::function<void()> then) : QObject(&window), m_then(std::move(then))
+    {
+        QWindow *handle = window.windowHandle();
+        if (handle && !handle->isExposed()) {
+            handle->installEventFilter(this);
+            return;
+        }
+        runSoon();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            runSoon();
+        }
+        return false;
+    }
+
+private:
+    void runSoon()
+    {
+        QTimer::singleShot(0, this, [this] {
+            m_then();
+            deleteLater();
+        });
+    }
+
+    std::function<void()> m_then;
+};
+
+// The first page opens with the window, the others once the window is on
+// the screen, so that a start with many pages shows its window as soon as a
+// start with one does; then the page that was in front comes forward and
+// loads, and `then` runs. The others wait to come forward.
+void openKeptPages(const KeptPages &kept, std::function<void()> then)
 {
-    for (const KeptPage &page : kept.pages) {
-        openKeptPage(page);
-        if (Pages[0] && !Pages[0]->frameWindow()->isMaximized())
-            Pages[0]->frameWindow()->showMaximized();
-    }
-    if (TfrmPage *front = PageOfTab(kept.frontTab())) {
-        frmMain->TabControl->setTabIndex(front->TabPos);
-        front->BringToFront();
-        front->WB->LoadNow();
-    }
+    openKeptPage(kept.pages.first());
+    Pages[0]->frameWindow()->showMaximized();
+    openingKeptPages = true;
+    new OnceOnScreen(*frmMain, [kept, then] {
+        for (qsizetype i = 1; i < kept.pages.size(); ++i)
+            openKeptPage(kept.pages.at(i));
+        if (TfrmPage *front = PageOfTab(kept.frontTab())) {
+            frmMain->TabControl->setTabIndex(front->TabPos);
+            front->BringToFront();
+            front->WB->LoadNow();
+        }
+        openingKeptPages = false;
+        then();
+    });
 }
 
 void bringToFront(TfrmMain &window)
@@ -152,6 +200,26 @@ void MainWindowCloser::operator()(TfrmMain *window) const
     }
 }
 
+namespace {
+
+// Once the start's pages are open: what found no page is said, and, with
+// the user's choice, kept with the open pages from now on.
+void keepOpenPagesFromNowOn(const QList<KeptPage> &left, bool reopen)
+{
+    sayNotOpened(left.size());
+    if (reopen)
+        UnopenedPages = left;
+    ReopenLastPages = reopen;
+    RememberOpenPages();
+}
+
+} // namespace
+
+bool startIsOpeningPages()
+{
+    return openingKeptPages;
+}
+
 MainWindow openMainWindow(const StartOptions &options)
 {
     ClearPageSlots();
@@ -185,19 +253,24 @@ MainWindow openMainWindow(const StartOptions &options)
     FoundFiles.clear();
     // The pages from last time come first, then what this start was given.
     // What finds no free page stays in the pages file, after the open ones.
+    // Nothing is kept before all of them are open.
     QList<KeptPage> left;
     if (options.firstPage && !kept.pages.isEmpty()) {
         left = kept.pages.mid(MaxPages);
         kept.pages.resize(std::min<qsizetype>(kept.pages.size(), MaxPages));
         if (kept.front >= kept.pages.size())
             kept.front = -1;
-        openKeptPages(kept);
-        const qsizetype room = std::min<qsizetype>(addresses.size(), freePageSlots());
-        for (const QByteArray &address : addresses.first(room))
-            openPageOn(address);
-        for (const QByteArray &address : addresses.mid(room))
-            left.append({address, {}, {}});
-    } else if (options.firstPage) {
+        openKeptPages(kept, [addresses, left, reopen]() mutable {
+            const qsizetype room = std::min<qsizetype>(addresses.size(), freePageSlots());
+            for (const QByteArray &address : addresses.first(room))
+                openPageOn(address);
+            for (const QByteArray &address : addresses.mid(room))
+                left.append({address, {}, {}});
+            keepOpenPagesFromNowOn(left, reopen);
+        });
+        return mainWindow;
+    }
+    if (options.firstPage) {
         openPageOn(addresses.value(0));
         Pages[0]->frameWindow()->showMaximized();
         const qsizetype opened = std::min<qsizetype>(addresses.size(), MaxPages);
@@ -206,11 +279,7 @@ MainWindow openMainWindow(const StartOptions &options)
         for (const QByteArray &address : addresses.mid(opened))
             left.append({address, {}, {}});
     }
-    sayNotOpened(left.size());
-    if (reopen)
-        UnopenedPages = left;
-    ReopenLastPages = reopen;
-    RememberOpenPages();
+    keepOpenPagesFromNowOn(left, reopen);
     return mainWindow;
 }
 

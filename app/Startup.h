@@ -39,6 +39,9 @@ struct StartOptions {
 // main window shown and its pages. An address the browser refuses leaves its
 // page blank, with a line on standard error; any other error ends the start.
 MainWindow openMainWindow(const StartOptions &options = {});
+// While the pages from last time beyond the first are still to open: they
+// open once the main window is on the screen.
+bool startIsOpeningPages();
 
 // The program from its first window to the end of its message loop, for a
 // start that claimed the program for its history file (claimProgram, which

@@ -4,13 +4,16 @@
 #include "browser/WebBrowser.h"
 
 #include "browser/DevToolsWindow.h"
+#include "browser/DocumentLayers.h"
 #include "browser/DownloadManager.h"
 #include "browser/PagePrinter.h"
 #include "browser/Profile.h"
+#include "browser/ViewSight.h"
 #include "platform/Error.h"
 #include "saver/MemorySaverRules.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -158,6 +161,15 @@ void TWebBrowser::restoreHistoryLater(const QString &address, const QByteArray &
     m_loadsLater = true;
     m_laterAddress = address;
     m_laterHistory = history;
+    // The engine started a page process for the empty document as the view
+    // was shown; a page that waits keeps none. The engine lets it go at the
+    // next pass of the loop, unless the page loads before (the one in front
+    // of a start).
+    setViewInSight(*m_view, false);
+    QTimer::singleShot(0, this, [this] {
+        if (m_loadsLater)
+            enginePage()->setLifecycleState(LifecycleState::Discarded);
+    });
 }
 
 void TWebBrowser::LoadNow()
@@ -165,8 +177,15 @@ void TWebBrowser::LoadNow()
     if (!m_loadsLater)
         return;
     m_loadsLater = false;
-    const QString address = std::exchange(m_laterAddress, QString());
-    if (RestoreHistory(std::exchange(m_laterHistory, QByteArray())))
+    showLayer(m_layers->currentWidget());
+    // Until the engine has its address, the page is at the one it was
+    // restored with.
+    const QString address = m_laterAddress;
+    // The history goes in while the page waits; waking it loads the entry
+    // the history has in front.
+    const bool restored = RestoreHistory(std::exchange(m_laterHistory, QByteArray()));
+    enginePage()->setLifecycleState(LifecycleState::Active);
+    if (restored)
         return;
     try {
         Navigate(address);

@@ -287,6 +287,10 @@ TWebBrowser::TWebBrowser(QWidget *parent)
         // The blank page has no address to show, and so no title either.
         callHandler(OnTitleChange, LocationURL().isEmpty() && title == BlankPage.toString() ? QString() : title);
     });
+    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) {
+        if (!url.isEmpty())
+            m_laterAddress.clear();
+    });
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
         // What the last document was granted ends with it.
         m_capturing = false;
@@ -533,10 +537,10 @@ void TWebBrowser::Stop()
 
 QString TWebBrowser::LocationURL() const
 {
-    if (m_loadsLater)
-        return m_laterAddress;
     const QUrl url = m_askingAboutCertificate ? m_page->history()->currentItem().url() : m_page->url();
-    return url.isEmpty() || url == BlankPage ? QString() : url.toString();
+    if (m_loadsLater || url.isEmpty())
+        return m_laterAddress;
+    return url == BlankPage ? QString() : url.toString();
 }
 
 QWebEnginePage *TWebBrowser::enginePage() const

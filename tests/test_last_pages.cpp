@@ -71,7 +71,7 @@ class TestLastPages : public QObject {
                 QCoreApplication::exit(-1);
                 return;
             }
-            if (!frmMain || !frmMain->isVisible() || !PageUsed[0])
+            if (!frmMain || !frmMain->isVisible() || !PageUsed[0] || startIsOpeningPages())
                 return;
             Lines shown;
             for (int tab = 0; tab < frmMain->TabControl->count(); ++tab) {
@@ -297,6 +297,7 @@ private slots:
         StartOptions options;
         options.windowSize = {800, 600};
         MainWindow window = openMainWindow(options);
+        QVERIFY(waitUntil([] { return !startIsOpeningPages(); }));
         QVERIFY(waitUntil([&] { return server.requests("/a2") == asked[1] + 1 && !PageOfTab(0)->WB->Busy(); }));
         QTest::qWait(500);
         QCOMPARE(server.requests("/b"), asked[2]);
