@@ -3,6 +3,7 @@
 #include "adblock/FilterLists.h"
 #include "platform/AnsiText.h"
 #include "platform/Registry.h"
+#include "store/ProgramKey.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -16,7 +17,6 @@ namespace adblock {
 
 namespace {
 
-const QString ProgramKey = QStringLiteral("Software\\Kelvro");
 const QString BlockAdsValue = QStringLiteral("blockAds");
 const QString AllowedValue = QStringLiteral("adsAllowedOn");
 

@@ -1,6 +1,7 @@
 #include "saver/MemorySaverRules.h"
 
 #include "platform/Registry.h"
+#include "store/ProgramKey.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,7 +11,6 @@
 
 namespace {
 
-const QString ProgramKey = QStringLiteral("Software\\Kelvro");
 const QString DiscardAfterValue = QStringLiteral("discardAfterMinutes");
 
 std::function<std::int64_t()> &testClock()

@@ -1,13 +1,13 @@
 #include "search/SearchAddress.h"
 
 #include "platform/Registry.h"
+#include "store/ProgramKey.h"
 
 #include <QRegularExpression>
 #include <QUrl>
 
 namespace {
 
-const QString ProgramKey = QStringLiteral("Software\\Kelvro");
 const QString SearchAddressValue = QStringLiteral("searchAddress");
 
 // A scheme and its colon, before any blank: "http:", "mailto:", "about:".

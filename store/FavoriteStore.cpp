@@ -1,9 +1,9 @@
 #include "store/FavoriteStore.h"
 
 #include "platform/Registry.h"
+#include "store/ProgramKey.h"
 
 namespace {
-const QString ProgramKey = QStringLiteral("Software\\Kelvro");
 const QString FavoriteValue = QStringLiteral("myFavorite");
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "platform/AnsiText.h"
 #include "platform/LineFile.h"
 #include "platform/Registry.h"
+#include "store/ProgramKey.h"
 
 #include <QFileInfo>
 
@@ -10,7 +11,6 @@
 #include <exception>
 
 namespace {
-const QString ProgramKey = QStringLiteral("Software\\Kelvro");
 const QString StartValue = QStringLiteral("startPages");
 constexpr QByteArrayView LastPages = "last";
 constexpr QByteArrayView Mark = "Kelvro pages 2 front=";

@@ -2,9 +2,9 @@
 
 #include "platform/AnsiText.h"
 #include "platform/Registry.h"
+#include "store/ProgramKey.h"
 
 namespace {
-const QString ProgramKey = QStringLiteral("Software\\Kelvro");
 const QString BlockPopupsValue = QStringLiteral("blockPopups");
 } // namespace
 

@@ -1,11 +1,11 @@
 #include "store/WindowPlace.h"
 
 #include "platform/Registry.h"
+#include "store/ProgramKey.h"
 
 #include <QList>
 
 namespace {
-const QString ProgramKey = QStringLiteral("Software\\Kelvro");
 const QString PlaceValue = QStringLiteral("windowPlace");
 const QString MaximizedValue = QStringLiteral("windowMaximized");
 } // namespace

@@ -45,9 +45,10 @@ private slots:
         QVERIFY(m_server.listen());
         m_windowManager.start(QStringLiteral("openbox"), {});
         QVERIFY2(m_windowManager.waitForStarted(), qPrintable(m_windowManager.errorString()));
-        // openbox is up once it names itself on the root window.
+        // openbox is up once it names itself on the root window. On a machine
+        // busy with the whole suite its start has taken more than 10 s.
         const QStringList askWindowManager{"-c", "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"};
-        QVERIFY(waitUntil([&] { return isUp(QStringLiteral("sh"), askWindowManager); }, 10000, 100));
+        QVERIFY(waitUntil([&] { return isUp(QStringLiteral("sh"), askWindowManager); }, 60000, 100));
 
         m_server.add("/target", {"<html><head><title>Target</title></head><body>target</body></html>"});
         m_server.add("/write", buttonPage("var w = window.open('about:blank');"
