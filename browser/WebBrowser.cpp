@@ -480,9 +480,9 @@ void TWebBrowser::askNewWindow(QWebEngineNewWindowRequest &request)
 // ends the whole program. Two calls around openIn have the preferences
 // made (a bare program needed both): an empty script starts the page's
 // engine side before it takes the window, and a settings pass after it
-// makes the engine compute them. The pass resets an attribute that only the profile sets, so no
-// value changes. Qt WebEngine 6.8.2 no longer crashes without them; they
-// stay for the versions before it.
+// makes the engine compute them. The pass resets an attribute that only
+// the profile sets, so no value changes. Qt WebEngine 6.8.2 no longer
+// crashes without them; they stay for the versions before it.
 void TWebBrowser::adoptNewWindow(QWebEngineNewWindowRequest &request, QWebEnginePage &page)
 {
     page.runJavaScript(QString(), QWebEngineScript::ApplicationWorld);

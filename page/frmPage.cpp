@@ -298,7 +298,7 @@ void TfrmPage::ForgetSuggestions()
 
 void TfrmPage::RefillSuggestions()
 {
-    lstHistory->setItems(entriesContaining(History, toAnsi(edAddr->text())));
+    FillHistoryList();
 }
 
 void TfrmPage::FillHistoryList()
